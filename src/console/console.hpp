@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "console/device.hpp"
+#include "console/keys.hpp"
+#include "console/screen.hpp"
+
+namespace obc {
+
+// The console operations every screen draws and reads through: the 80 by 30 colour screen, the
+// keyboard queue and the clock. It owns the Screen and knows nothing of terminals; the device
+// below shows the picture and delivers the keys.
+class Console {
+public:
+    static constexpr std::size_t kMaxAnswer = 255;
+
+    explicit Console(Device& device) : device_(device) {}
+
+    void enterColourMode();
+    void enterTextMode();
+    void clearScreen();
+    void moveCursor(int row, int column);
+    void setColour(int attribute);
+    void writeText(std::string_view text);
+    void writeLine(std::string_view text);
+    void setPaletteEntry(int attribute, std::uint32_t value);
+
+    // The oldest waiting key, or an empty result when none waits. Never blocks for long.
+    KeyResult pollKey();
+    // Waits whole seconds, or until a key goes down during the wait. The key stays waiting.
+    void pause(int seconds);
+    // Reads one answer at the cursor, echoed in the current colour. Ctrl-C or Ctrl-Break ends the
+    // program (ProgramEnd with status 0) after the break prompt.
+    std::string readLine();
+
+    // Throws away every key typed so far, waiting or still on its way.
+    void discardKeys();
+    // Waits for one key press (any key going down) that comes after this call; it is not kept.
+    void awaitKeyPress();
+
+    bool inColourMode() const { return colourMode_; }
+    const Screen& screen() const { return screen_; }
+
+private:
+    void putGlyph(char glyph);
+    void newLine();
+    void showPicture(CursorShape cursor);
+    KeyResult nextKey(CursorShape cursor);
+    [[noreturn]] void breakProgram();
+    void markChanged() { changed_ = true; }
+
+    Device& device_;
+    Screen screen_;
+    std::deque<KeyResult> keys_;  // keys taken from the device, not yet given to a caller
+    bool wrapPending_ = false;    // the last write filled column 80; the next glyph wraps first
+    bool colourMode_ = false;
+    bool changed_ = true;  // the screen differs from the last picture shown
+    CursorShape shownCursor_ = CursorShape::hidden;
+};
+
+}  // namespace obc

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+
+#include "console/keys.hpp"
+#include "console/screen.hpp"
+#include "console/ticks.hpp"
+
+namespace obc {
+
+// One thing that happened at the keyboard. `key` is the key result; it is empty for a key going
+// down that gives no character (Shift or Ctrl alone), which only ends a pause.
+struct KeyEvent {
+    KeyResult key;
+    Time at{};  // when its input arrived, on the device's clock
+};
+
+// How the cursor is shown: hidden outside readLine, and there its shape tells the editing mode.
+enum class CursorShape { hidden, overwrite, insert };
+
+// The seam below the console: what shows a Screen, beeps, delivers keys and tells the time.
+// The program's device is the terminal; the tests use a scripted one.
+class Device {
+public:
+    virtual ~Device() = default;
+
+    // Takes the display for the 80 by 30 colour picture.
+    virtual void enterColourMode() = 0;
+    // Gives the display back as it was before colour mode. Harmless when not in colour mode.
+    virtual void enterTextMode() = 0;
+
+    // Shows the picture; called whenever the program is about to wait.
+    virtual void present(const Screen& screen, CursorShape cursor) = 0;
+    // Shows the picture after a write of palette entry `attribute`, as a frame of its own, and
+    // returns when the display is ready for the next one.
+    virtual void presentPalette(const Screen& screen, int attribute) = 0;
+
+    virtual void beep() = 0;
+    virtual Time now() = 0;
+
+    // The oldest key event not yet delivered. Waits for one until `deadline` at most (forever
+    // without one); nothing when none came by then.
+    virtual std::optional<KeyEvent> nextEvent(std::optional<Time> deadline) = 0;
+    // The oldest key event, for a poll that must return at once. May wait a short while (well
+    // under a frame) for input, so that a polling loop does not spin.
+    virtual std::optional<KeyEvent> pollEvent() = 0;
+};
+
+}  // namespace obc

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace obc {
+
+// A key result as the PC keyboard gives it: one character for an ordinary key, or NUL followed by
+// the scan code for an extended key. An empty result means that no key was waiting.
+using KeyResult = std::string;
+
+// PC scan codes of the extended keys.
+namespace scan {
+inline constexpr std::uint8_t kF1 = 59;  // F1 to F10 are 59 to 68
+inline constexpr std::uint8_t kHome = 71;
+inline constexpr std::uint8_t kUp = 72;
+inline constexpr std::uint8_t kPageUp = 73;
+inline constexpr std::uint8_t kLeft = 75;
+inline constexpr std::uint8_t kRight = 77;
+inline constexpr std::uint8_t kEnd = 79;
+inline constexpr std::uint8_t kDown = 80;
+inline constexpr std::uint8_t kPageDown = 81;
+inline constexpr std::uint8_t kInsert = 82;
+inline constexpr std::uint8_t kDelete = 83;
+inline constexpr std::uint8_t kF11 = 133;
+inline constexpr std::uint8_t kF12 = 134;
+}  // namespace scan
+
+// Codes of the ordinary keys that the console and the screens act on.
+inline constexpr char kCtrlC = 3;
+inline constexpr char kBackspace = 8;
+inline constexpr char kEnterCode = 13;
+inline constexpr char kEscCode = 27;
+
+inline KeyResult extendedKey(std::uint8_t scanCode) {
+    return KeyResult{'\0', static_cast<char>(scanCode)};
+}
+inline KeyResult ordinaryKey(char code) { return KeyResult(1, code); }
+
+namespace key {
+inline const KeyResult kEnter = ordinaryKey(kEnterCode);
+inline const KeyResult kEsc = ordinaryKey(kEscCode);
+inline const KeyResult kCtrlC = ordinaryKey(obc::kCtrlC);
+inline const KeyResult kBackspace = ordinaryKey(obc::kBackspace);
+inline const KeyResult kUp = extendedKey(scan::kUp);
+inline const KeyResult kDown = extendedKey(scan::kDown);
+inline const KeyResult kLeft = extendedKey(scan::kLeft);
+inline const KeyResult kRight = extendedKey(scan::kRight);
+inline const KeyResult kHome = extendedKey(scan::kHome);
+inline const KeyResult kEnd = extendedKey(scan::kEnd);
+inline const KeyResult kInsert = extendedKey(scan::kInsert);
+inline const KeyResult kDelete = extendedKey(scan::kDelete);
+inline const KeyResult kPageUp = extendedKey(scan::kPageUp);
+inline const KeyResult kPageDown = extendedKey(scan::kPageDown);
+inline const KeyResult kCtrlBreak = KeyResult(2, '\0');
+}  // namespace key
+
+// True for a one-character result that is a glyph to type: code page 437 from 32 up.
+inline bool isTypedCharacter(std::string_view key) {
+    return key.size() == 1 && static_cast<std::uint8_t>(key[0]) >= 32;
+}
+
+}  // namespace obc

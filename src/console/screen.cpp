@@ -1,0 +1,32 @@
+#include "console/screen.hpp"
+
+#include <algorithm>
+#include <cassert>
+
+namespace obc {
+
+std::size_t Screen::index(int row, int column) {
+    assert(validRow(row) && validColumn(column));
+    row = std::clamp(row, 1, kRows);
+    column = std::clamp(column, 1, kColumns);
+    return static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
+}
+
+std::string Screen::rowText(int row) const {
+    std::string text;
+    text.reserve(kColumns);
+    for (int column = 1; column <= kColumns; ++column) {
+        text.push_back(static_cast<char>(at(row, column).glyph));
+    }
+    return text;
+}
+
+void Screen::blank() { cells.fill(Cell{}); }
+
+void Screen::scrollWindow() {
+    auto windowEnd = cells.begin() + kWindowRows * kColumns;
+    std::copy(cells.begin() + kColumns, windowEnd, cells.begin());
+    std::fill(windowEnd - kColumns, windowEnd, Cell{});
+}
+
+}  // namespace obc

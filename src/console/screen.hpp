@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "console/palette.hpp"
+
+namespace obc {
+
+// One character cell: a code page 437 byte and the colour attribute it is drawn in.
+struct Cell {
+    std::uint8_t glyph = ' ';
+    std::uint8_t attribute = 0;
+
+    // A blank shows only the background, so its attribute does not matter.
+    bool isBlank() const { return glyph == ' ' || glyph == 0 || glyph == 255; }
+    friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// Everything the applicant sees: 80 by 30 cells, the cursor, the current colour and the palette.
+// Rows and columns count from 1, as everywhere in the program.
+struct Screen {
+    static constexpr int kRows = 30;
+    static constexpr int kColumns = 80;
+    static constexpr int kWindowRows = 29;  // rows 1 to 29 scroll; row 30 never does
+
+    std::array<Cell, kRows * kColumns> cells{};
+    int cursorRow = 1;
+    int cursorColumn = 1;
+    int colour = 15;
+    Palette palette = kVgaPalette;
+
+    Cell& at(int row, int column) { return cells[index(row, column)]; }
+    const Cell& at(int row, int column) const { return cells[index(row, column)]; }
+
+    // The glyphs of one row as bytes, for tests and diagnostics.
+    std::string rowText(int row) const;
+    // Puts every cell to blank on black.
+    void blank();
+    // Moves rows 2 to 29 up one row and blanks row 29; row 30 stays.
+    void scrollWindow();
+
+    static constexpr bool validRow(int row) { return row >= 1 && row <= kRows; }
+    static constexpr bool validColumn(int column) { return column >= 1 && column <= kColumns; }
+
+private:
+    static std::size_t index(int row, int column);
+};
+
+}  // namespace obc
