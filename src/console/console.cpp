@@ -77,8 +77,8 @@ void Console::putGlyph(char glyph) {
     if (wrapPending_) {
         newLine();
     }
-    screen_.at(screen_.cursorRow, screen_.cursorColumn) = {static_cast<std::uint8_t>(glyph),
-                                                           static_cast<std::uint8_t>(screen_.colour)};
+    screen_.at(screen_.cursorRow, screen_.cursorColumn) = {
+        static_cast<std::uint8_t>(glyph), static_cast<std::uint8_t>(screen_.colour)};
     markChanged();
     // Filling column 80 does not move on yet: the next glyph goes on at column 1 of the next row,
     // and a line end right after it does not leave an empty row.

@@ -55,14 +55,17 @@ constexpr auto kByteOf = [] {
 
 }  // namespace
 
-char32_t unicodeFromCp437(std::uint8_t byte) { return kUnicodeOf[byte]; }
+char32_t unicodeFromCp437(std::uint8_t byte) {
+    return kUnicodeOf[byte];
+}
 
 std::optional<std::uint8_t> cp437FromUnicode(char32_t codePoint) {
     // Plain ASCII maps to itself; control codes are keys, not glyphs, so they are not looked up.
     if (codePoint >= 0x20 && codePoint < 0x7F) {
         return static_cast<std::uint8_t>(codePoint);
     }
-    auto it = std::lower_bound(kByteOf.begin(), kByteOf.end(), std::pair{codePoint, std::uint8_t{0}});
+    auto it =
+        std::lower_bound(kByteOf.begin(), kByteOf.end(), std::pair{codePoint, std::uint8_t{0}});
     if (it == kByteOf.end() || it->first != codePoint || it->second < 0x20) {
         return std::nullopt;
     }

@@ -36,7 +36,9 @@ inline constexpr char kEscCode = 27;
 inline KeyResult extendedKey(std::uint8_t scanCode) {
     return KeyResult{'\0', static_cast<char>(scanCode)};
 }
-inline KeyResult ordinaryKey(char code) { return KeyResult(1, code); }
+inline KeyResult ordinaryKey(char code) {
+    return KeyResult(1, code);
+}
 
 namespace key {
 inline const KeyResult kEnter = ordinaryKey(kEnterCode);

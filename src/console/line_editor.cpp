@@ -8,7 +8,9 @@ namespace {
 constexpr int kWindowEnd = Screen::kWindowRows * Screen::kColumns;
 constexpr int kGridEnd = Screen::kRows * Screen::kColumns;
 
-int offsetOf(int row, int column) { return (row - 1) * Screen::kColumns + (column - 1); }
+int offsetOf(int row, int column) {
+    return (row - 1) * Screen::kColumns + (column - 1);
+}
 
 }  // namespace
 

@@ -21,7 +21,9 @@ std::string Screen::rowText(int row) const {
     return text;
 }
 
-void Screen::blank() { cells.fill(Cell{}); }
+void Screen::blank() {
+    cells.fill(Cell{});
+}
 
 void Screen::scrollWindow() {
     auto windowEnd = cells.begin() + kWindowRows * kColumns;

@@ -23,7 +23,9 @@ void ScriptedDevice::text(std::string_view text, Time at) {
     }
 }
 
-void ScriptedDevice::keyDown(Time at) { key(KeyResult{}, at); }
+void ScriptedDevice::keyDown(Time at) {
+    key(KeyResult{}, at);
+}
 
 const Screen& ScriptedDevice::lastPicture() const {
     if (pictures_.empty()) {

@@ -16,7 +16,8 @@ using namespace std::chrono_literals;
 // Thrown when the program waits for a key that the script does not hold: the test ends there
 // instead of hanging.
 struct ScriptExhausted : std::runtime_error {
-    ScriptExhausted() : std::runtime_error("the program waits for a key the script does not have") {}
+    ScriptExhausted()
+        : std::runtime_error("the program waits for a key the script does not have") {}
 };
 
 // A device for tests: keys arrive at virtual times, the clock jumps to the next event instead of
