@@ -1,0 +1,63 @@
+#include "screens/type_selector.hpp"
+
+#include <array>
+#include <string_view>
+
+namespace obc {
+namespace {
+
+constexpr int kLineRow = 14;
+constexpr int kLineColumn = 28;
+constexpr int kLineColour = 2;
+constexpr int kAbortColour = 3;
+constexpr int kAbortPauseSeconds = 2;
+
+constexpr int kKindCount = 3;
+
+// The line of each kind, in AppKind order. The Courier line is shorter: columns 54 to 58 are blank
+// in both longer lines, so writing over one another never leaves a residue.
+constexpr std::array<std::string_view, kKindCount> kSelectorLines = {
+    "     aPPLY FoR DiSTRo          ",
+    "     aPPLY FoR CoDeR           ",
+    "aPPLY FoR CouRieR PoSiTioN",
+};
+constexpr std::string_view kAbortNotice = "      You aBoRTeD Me!      ";
+
+AppKind stepped(AppKind kind, int step) {
+    const int next = (static_cast<int>(kind) + step + kKindCount) % kKindCount;
+    return static_cast<AppKind>(next);
+}
+
+void writeAtSelector(Console& console, int colour, std::string_view text) {
+    console.moveCursor(kLineRow, kLineColumn);
+    console.setColour(colour);
+    console.writeLine(text);
+}
+
+void show(Console& console, AppKind kind) {
+    writeAtSelector(console, kLineColour, kSelectorLines[static_cast<std::size_t>(kind)]);
+}
+
+}  // namespace
+
+KindChoice selectKind(Console& console) {
+    AppKind shown = AppKind::distro;
+    show(console, shown);
+    for (;;) {
+        const KeyResult key = console.pollKey();
+        if (key == key::kEnter) {
+            return shown;
+        }
+        if (key == key::kEsc) {
+            writeAtSelector(console, kAbortColour, kAbortNotice);
+            console.pause(kAbortPauseSeconds);
+            return aborted;
+        }
+        if (key == key::kDown || key == key::kUp) {
+            shown = stepped(shown, key == key::kDown ? 1 : -1);
+            show(console, shown);
+        }
+    }
+}
+
+}  // namespace obc
