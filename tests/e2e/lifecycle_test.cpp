@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "e2e/e2e_checks.hpp"
+
+namespace obc::test {
+namespace {
+
+TEST(Lifecycle, PictureStandsCentredInALargerTerminal) {
+    PtySession session(terminalOfSize(40, 100));
+
+    ASSERT_TRUE(waitsToShowSelector(session));
+    EXPECT_TRUE(session.altScreen());
+    EXPECT_TRUE(waitsToShow(session, kTitleRow, kTitleWordsColumn, kTitleWords));
+    EXPECT_TRUE(waitsToShow(session, 20, 33, "oBSiDiAN iN '96!"));
+    EXPECT_TRUE(waitsToShow(session, 14, 17, "█│"));
+    EXPECT_TRUE(waitsToShow(session, 14, 62, "│█"));
+    EXPECT_TRUE(waitsToShow(session, 26, 32, "eSC KeY To ABoRT!"));
+}
+
+TEST(Lifecycle, EscAbortsAndGivesTheTerminalBack) {
+    PtySession session;
+    ASSERT_TRUE(waitsToShowSelector(session));
+
+    session.press(keys::kEsc);
+    EXPECT_TRUE(waitsToShow(session, kSelectorRow, kSelectorColumn, kAbortNotice));
+    const auto status = session.waitForEnd();
+
+    ASSERT_TRUE(status) << "still running after Esc; the screen shows\n" << session.screenDump();
+    EXPECT_TRUE(status->exited() && status->exitCode() == 0) << status->describe();
+    EXPECT_EQ(leftChanged(session), "");
+}
+
+// Keys typed while the title fades are read as they come and wait, in order, for the selector;
+// the cursor keys arrive as the escape sequences a terminal sends.
+TEST(Lifecycle, KeysTypedDuringTheFadeReachTheSelectorInOrder) {
+    PtySession session;
+    session.press(keys::kDown);
+    session.idle(100ms);
+    session.press(keys::kDown);
+
+    EXPECT_TRUE(waitsToShowSelector(session, kCourierLine));
+    session.press(keys::kUp);
+    EXPECT_TRUE(waitsToShowSelector(session, kCoderLine));
+}
+
+TEST(Lifecycle, TooSmallTerminalShowsANoticeUntilItGrows) {
+    PtySession session(terminalOfSize(20, 60));
+    ASSERT_TRUE(session.waitUntil([&] {
+        return session.altScreen() && !session.rowText(10).empty();
+    })) << session.screenDump();
+    session.idle(3s);  // past the title fade: the picture would be complete by now
+    EXPECT_FALSE(session.shows("aPPLY")) << session.screenDump();
+
+    session.resize(40, 100);
+    EXPECT_TRUE(waitsToShowSelector(session));
+    EXPECT_TRUE(waitsToShow(session, kTitleRow, kTitleWordsColumn, kTitleWords));
+}
+
+// Ctrl-C while an answer is typed ends the program after a key, as a normal end does.
+TEST(Lifecycle, CtrlCInAnAnswerEndsAfterAKeyAndGivesTheTerminalBack) {
+    PtySession session;
+    ASSERT_TRUE(waitsToShowSelector(session));
+    session.press(keys::kEnter);
+    ASSERT_TRUE(session.waitUntil([&] { return !session.shows("aPPLY FoR"); }))
+        << session.screenDump();
+    session.type("jd");
+    session.press(keys::kCtrlC);
+
+    ASSERT_TRUE(session.waitUntil([&] { return session.shows(kHitAnyKey); }))
+        << session.screenDump();
+    EXPECT_TRUE(session.shows(std::string("jd") + std::string(kBreak))) << session.screenDump();
+    session.press("x");
+    const auto status = session.waitForEnd();
+
+    ASSERT_TRUE(status) << "still running after the key; the screen shows\n"
+                        << session.screenDump();
+    EXPECT_TRUE(status->exited() && status->exitCode() == 0) << status->describe();
+    EXPECT_EQ(leftChanged(session), "");
+}
+
+}  // namespace
+}  // namespace obc::test

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string_view>
+
+namespace obc::test {
+
+// Where the 80 by 30 picture stands in a terminal: centred, offsets rounded down. Rows and columns
+// of the picture count from 1, those of the terminal from 0, as the harness reads them.
+struct PicturePlace {
+    int rowOffset;
+    int columnOffset;
+
+    static PicturePlace in(int rows, int columns) { return {(rows - 30) / 2, (columns - 80) / 2}; }
+    int row(int pictureRow) const { return rowOffset + pictureRow - 1; }
+    int column(int pictureColumn) const { return columnOffset + pictureColumn - 1; }
+};
+
+// Texts of the screens that the end-to-end tests look for, and where they stand.
+inline constexpr int kSelectorRow = 14;
+inline constexpr int kSelectorColumn = 28;
+inline constexpr std::string_view kDistroLine = "     aPPLY FoR DiSTRo          ";
+inline constexpr std::string_view kCoderLine = "     aPPLY FoR CoDeR           ";
+inline constexpr std::string_view kCourierLine = "aPPLY FoR CouRieR PoSiTioN";
+inline constexpr std::string_view kAbortNotice = "      You aBoRTeD Me!      ";
+inline constexpr std::string_view kTitleWords = "oBSiDiAN Couriers Application Generator!";
+inline constexpr int kTitleRow = 10;
+inline constexpr int kTitleWordsColumn = 21;
+inline constexpr std::string_view kBreak = "*Break*";
+inline constexpr std::string_view kHitAnyKey = "Hit any key to return to system";
+
+}  // namespace obc::test

@@ -1,0 +1,702 @@
+#include "support/pty_session.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <system_error>
+
+#include "console/cp437.hpp"
+
+namespace obc::test {
+
+namespace {
+
+[[noreturn]] void throwErrno(const std::string& what) {
+    throw std::system_error(errno, std::generic_category(), what);
+}
+
+std::string signalName(int signal) {
+    const char* abbrev = sigabbrev_np(signal);
+    return abbrev ? std::string("SIG") + abbrev : "signal " + std::to_string(signal);
+}
+
+// Reads what is there without waiting; false once the descriptor has nothing more to give.
+bool readAvailable(int fd, std::string& into, std::size_t* count = nullptr) {
+    char buffer[8192];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n <= 0) {
+        return n < 0 && (errno == EINTR || errno == EAGAIN);
+    }
+    into.append(buffer, static_cast<std::size_t>(n));
+    if (count) {
+        *count = static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throwErrno("write to the pty");
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+// argv or envp for execve, pointing into `strings`.
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+    std::vector<char*> out;
+    for (auto& s : strings) {
+        out.push_back(s.data());
+    }
+    out.push_back(nullptr);
+    return out;
+}
+
+// The child's side of a start, between fork and exec: only async-signal-safe calls. Every signal
+// gets its default action and none is blocked, whatever the test runner inherited (a shell without
+// job control starts background jobs with SIGINT and SIGQUIT ignored, and exec keeps that).
+void resetSignals() {
+    struct sigaction dflt {};
+    dflt.sa_handler = SIG_DFL;
+    for (int sig = 1; sig < NSIG; ++sig) {
+        ::sigaction(sig, &dflt, nullptr);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    // No core files from the SIGQUIT tests.
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+}
+
+[[noreturn]] void execChild(const char* program, char** argv, char** envp, const char* cwd,
+                            int reportFd) {
+    if (::chdir(cwd) == 0) {
+        ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+        ::fcntl(reportFd, F_SETFD, FD_CLOEXEC);
+        ::execve(program, argv, envp);
+    }
+    const int error = errno;
+    [[maybe_unused]] ssize_t n = ::write(reportFd, &error, sizeof error);
+    ::_exit(127);
+}
+
+// Waits for the exec report of a started child: throws if it could not start the program.
+void checkExecReport(int reportFd, const std::string& program) {
+    int error = 0;
+    ssize_t n;
+    do {
+        n = ::read(reportFd, &error, sizeof error);
+    } while (n < 0 && errno == EINTR);
+    ::close(reportFd);
+    if (n == sizeof error) {
+        errno = error;
+        throwErrno("cannot start " + program);
+    }
+}
+
+bool isUtf8Continuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The number of characters (cells) in a UTF-8 text.
+int characterCount(std::string_view text) {
+    return static_cast<int>(
+        std::count_if(text.begin(), text.end(), [](char c) { return !isUtf8Continuation(c); }));
+}
+
+std::string describeFlags(const char* field, tcflag_t now, tcflag_t before) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%s is %#o, was %#o", field, now, before);
+    return text;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// ChildStatus
+
+bool ChildStatus::exited() const {
+    return WIFEXITED(raw);
+}
+int ChildStatus::exitCode() const {
+    return WEXITSTATUS(raw);
+}
+bool ChildStatus::signalled() const {
+    return WIFSIGNALED(raw);
+}
+int ChildStatus::termSignal() const {
+    return WTERMSIG(raw);
+}
+bool ChildStatus::stopped() const {
+    return WIFSTOPPED(raw);
+}
+int ChildStatus::stopSignal() const {
+    return WSTOPSIG(raw);
+}
+
+std::string ChildStatus::describe() const {
+    if (exited()) {
+        return "exit status " + std::to_string(exitCode());
+    }
+    if (signalled()) {
+        return "killed by " + signalName(termSignal());
+    }
+    if (stopped()) {
+        return "stopped by " + signalName(stopSignal());
+    }
+    return "wait status " + std::to_string(raw);
+}
+
+// ---------------------------------------------------------------------------------------------
+// ScratchDir
+
+ScratchDir::ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "obc-e2e-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        throwErrno("mkdtemp");
+    }
+    path_ = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::vector<std::string> terminalEnvironment(const std::filesystem::path& home) {
+    return {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/local/bin:/usr/bin:/bin",
+            "HOME=" + home.string()};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Emulator: libvterm, with the normal and the alternate screen, answering queries into the pty.
+
+class Emulator {
+public:
+    using Reply = std::function<void(std::string_view)>;
+
+    Emulator(int rows, int columns, Reply reply) : reply_(std::move(reply)) {
+        vt_ = vterm_new(rows, columns);
+        vterm_set_utf8(vt_, 1);
+        screen_ = vterm_obtain_screen(vt_);
+        callbacks_.settermprop = &Emulator::onProperty;
+        vterm_screen_set_callbacks(screen_, &callbacks_, this);
+        vterm_screen_enable_altscreen(screen_, 1);
+        vterm_screen_reset(screen_, 1);
+        vterm_output_set_callback(vt_, &Emulator::onOutput, this);
+    }
+    ~Emulator() { vterm_free(vt_); }
+    Emulator(const Emulator&) = delete;
+    Emulator& operator=(const Emulator&) = delete;
+
+    void feed(std::string_view bytes) {
+        if (!bytes.empty()) {
+            vterm_input_write(vt_, bytes.data(), bytes.size());
+        }
+    }
+    void resize(int rows, int columns) { vterm_set_size(vt_, rows, columns); }
+
+    std::string textAt(int row, int column, int length) const {
+        std::string out;
+        for (int c = column; c < column + length; ++c) {
+            VTermScreenCell cell{};
+            if (!vterm_screen_get_cell(screen_, VTermPos{row, c}, &cell)) {
+                break;
+            }
+            const std::uint32_t ch = cell.chars[0];
+            if (ch == static_cast<std::uint32_t>(-1)) {
+                continue;  // the right half of a wide character
+            }
+            appendUtf8(out, ch == 0 ? U' ' : static_cast<char32_t>(ch));
+        }
+        return out;
+    }
+
+    bool altScreen() const { return altScreen_; }
+    bool cursorVisible() const { return cursorVisible_; }
+
+    // The SGR attributes of the pen that are not the terminal's defaults.
+    std::vector<std::string> penLeftOn() const {
+        const VTermState* state = vterm_obtain_state(vt_);
+        std::vector<std::string> on;
+        static constexpr std::pair<VTermAttr, const char*> kFlags[] = {
+            {VTERM_ATTR_BOLD, "bold"},       {VTERM_ATTR_UNDERLINE, "underline"},
+            {VTERM_ATTR_ITALIC, "italic"},   {VTERM_ATTR_BLINK, "blink"},
+            {VTERM_ATTR_REVERSE, "reverse"}, {VTERM_ATTR_STRIKE, "strike"},
+        };
+        for (const auto& [attr, name] : kFlags) {
+            VTermValue value{};
+            vterm_state_get_penattr(state, attr, &value);
+            if (value.number != 0) {
+                on.emplace_back(name);
+            }
+        }
+        VTermValue fg{};
+        VTermValue bg{};
+        vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &fg);
+        vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &bg);
+        if (!VTERM_COLOR_IS_DEFAULT_FG(&fg.color)) {
+            on.emplace_back("foreground colour");
+        }
+        if (!VTERM_COLOR_IS_DEFAULT_BG(&bg.color)) {
+            on.emplace_back("background colour");
+        }
+        return on;
+    }
+
+private:
+    static int onProperty(VTermProp prop, VTermValue* value, void* user) {
+        auto* self = static_cast<Emulator*>(user);
+        if (prop == VTERM_PROP_ALTSCREEN) {
+            self->altScreen_ = value->boolean != 0;
+        } else if (prop == VTERM_PROP_CURSORVISIBLE) {
+            self->cursorVisible_ = value->boolean != 0;
+        }
+        return 1;
+    }
+    static void onOutput(const char* bytes, std::size_t length, void* user) {
+        static_cast<Emulator*>(user)->reply_(std::string_view(bytes, length));
+    }
+
+    Reply reply_;
+    VTerm* vt_ = nullptr;
+    VTermScreen* screen_ = nullptr;
+    VTermScreenCallbacks callbacks_{};
+    bool altScreen_ = false;
+    bool cursorVisible_ = true;
+};
+
+// ---------------------------------------------------------------------------------------------
+// PtySession
+
+namespace {
+// What the shell showed before the program started; it must be there again at the end.
+constexpr std::string_view kShellLine = "$ obc-appgen";
+}  // namespace
+
+PtySession::PtySession(SessionOptions options) : rows_(options.rows), columns_(options.columns) {
+    if (options.workingDirectory.empty()) {
+        scratch_ = std::make_unique<ScratchDir>();
+        cwd_ = scratch_->path();
+    } else {
+        cwd_ = options.workingDirectory;
+    }
+    if (options.environment.empty()) {
+        options.environment = terminalEnvironment(cwd_);
+    }
+    emulator_ = std::make_unique<Emulator>(rows_, columns_, [this](std::string_view reply) {
+        if (master_ >= 0) {
+            writeAll(master_, reply);
+        }
+    });
+    emulator_->feed(std::string(kShellLine) + "\r\n");
+    start(options);
+}
+
+PtySession::~PtySession() {
+    if (pid_ > 0 && !reaped_) {
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    for (int fd : {master_, slave_, stdoutPipe_, stderrPipe_}) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+}
+
+void PtySession::start(const SessionOptions& options) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows_);
+    size.ws_col = static_cast<unsigned short>(columns_);
+    if (::openpty(&master_, &slave_, nullptr, nullptr, &size) < 0) {
+        throwErrno("openpty");
+    }
+    ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    ::tcgetattr(slave_, &modesAtStart_);
+
+    int outPipe[2] = {-1, -1};
+    int errPipe[2] = {-1, -1};
+    if (options.separateOutputStreams &&
+        (::pipe2(outPipe, O_CLOEXEC) < 0 || ::pipe2(errPipe, O_CLOEXEC) < 0)) {
+        throwErrno("pipe");
+    }
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) < 0) {
+        throwErrno("pipe");
+    }
+
+    std::vector<std::string> argStrings{options.program};
+    argStrings.insert(argStrings.end(), options.arguments.begin(), options.arguments.end());
+    std::vector<std::string> envStrings = options.environment;
+    std::vector<char*> argv = pointers(argStrings);
+    std::vector<char*> envp = pointers(envStrings);
+    const std::string cwd = cwd_.string();
+
+    startedAt_ = Clock::now();
+    pid_ = ::fork();
+    if (pid_ < 0) {
+        throwErrno("fork");
+    }
+    if (pid_ == 0) {
+        resetSignals();
+        ::setsid();
+        ::ioctl(slave_, TIOCSCTTY, 0);
+        ::dup2(slave_, 0);
+        ::dup2(options.separateOutputStreams ? outPipe[1] : slave_, 1);
+        ::dup2(options.separateOutputStreams ? errPipe[1] : slave_, 2);
+        execChild(argv[0], argv.data(), envp.data(), cwd.c_str(), report[1]);
+    }
+    ::close(report[1]);
+    if (options.separateOutputStreams) {
+        ::close(outPipe[1]);
+        ::close(errPipe[1]);
+        stdoutPipe_ = outPipe[0];
+        stderrPipe_ = errPipe[0];
+    }
+    checkExecReport(report[0], options.program);
+}
+
+void PtySession::pump(Millis timeout) {
+    int wait = static_cast<int>(timeout.count());
+    for (;;) {
+        pollfd fds[3];
+        nfds_t count = 0;
+        for (int fd : {master_, stdoutPipe_, stderrPipe_}) {
+            if (fd >= 0) {
+                fds[count++] = {fd, POLLIN, 0};
+            }
+        }
+        if (count == 0) {
+            return;
+        }
+        const int ready = ::poll(fds, count, wait);
+        if (ready <= 0) {
+            return;  // nothing more for now (or interrupted: the caller loops)
+        }
+        const Clock::time_point at = Clock::now();
+        for (nfds_t i = 0; i < count; ++i) {
+            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) {
+                continue;
+            }
+            int& fd = fds[i].fd == master_       ? master_
+                      : fds[i].fd == stdoutPipe_ ? stdoutPipe_
+                                                 : stderrPipe_;
+            std::string& sink = fd == master_ ? output_ : fd == stdoutPipe_ ? stdout_ : stderr_;
+            const std::size_t before = sink.size();
+            std::size_t got = 0;
+            if (!readAvailable(fd, sink, &got) && fd != master_) {
+                ::close(fd);  // a pipe at its end
+                fd = -1;
+            }
+            if (fd == master_ && got > 0) {
+                chunks_.push_back({at, got});
+                emulator_->feed(std::string_view(output_).substr(before));
+            }
+        }
+        wait = 0;  // drain whatever else is there already
+    }
+}
+
+void PtySession::press(std::string_view keyBytes) {
+    if (master_ < 0) {
+        throw std::logic_error("the pty was hung up");
+    }
+    writeAll(master_, keyBytes);
+    pump(0ms);
+}
+
+void PtySession::type(std::string_view text, Millis gap) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // One character at a time: a UTF-8 sequence goes whole, as a keyboard sends it.
+        std::size_t length = 1;
+        while (i + length < text.size() && isUtf8Continuation(text[i + length])) {
+            ++length;
+        }
+        press(text.substr(i, length));
+        i += length;
+        idle(gap);
+    }
+}
+
+void PtySession::idle(Millis time) {
+    const Clock::time_point until = Clock::now() + time;
+    for (Clock::time_point now = Clock::now(); now < until; now = Clock::now()) {
+        pump(std::chrono::ceil<Millis>(until - now));
+    }
+}
+
+void PtySession::sendSignal(int signal) {
+    if (::kill(pid_, signal) < 0) {
+        throwErrno("kill " + signalName(signal));
+    }
+}
+
+void PtySession::resize(int rows, int columns) {
+    rows_ = rows;
+    columns_ = columns;
+    emulator_->resize(rows, columns);
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    if (::ioctl(master_, TIOCSWINSZ, &size) < 0) {
+        throwErrno("TIOCSWINSZ");
+    }
+}
+
+void PtySession::hangUp() {
+    pump(0ms);
+    ::close(master_);
+    master_ = -1;
+}
+
+std::string PtySession::textAt(int row, int column, int length) const {
+    return emulator_->textAt(row, column, length);
+}
+
+std::string PtySession::rowText(int row) const {
+    std::string text = emulator_->textAt(row, 0, columns_);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+std::optional<std::pair<int, int>> PtySession::find(std::string_view text) const {
+    for (int row = 0; row < rows_; ++row) {
+        const std::string shown = emulator_->textAt(row, 0, columns_);
+        const std::size_t at = shown.find(text);
+        if (at != std::string::npos) {
+            return std::pair{row, characterCount(std::string_view(shown).substr(0, at))};
+        }
+    }
+    return std::nullopt;
+}
+
+bool PtySession::shows(std::string_view text) const {
+    return find(text).has_value();
+}
+
+std::string PtySession::screenDump() const {
+    std::string dump = altScreen() ? "(alternate screen)\n" : "(normal screen)\n";
+    for (int row = 0; row < rows_; ++row) {
+        const std::string text = rowText(row);
+        if (!text.empty()) {
+            dump += std::to_string(row) + ": " + text + "\n";
+        }
+    }
+    return dump;
+}
+
+bool PtySession::altScreen() const {
+    return emulator_->altScreen();
+}
+
+bool PtySession::waitUntil(const std::function<bool()>& condition, Millis timeout) {
+    const Clock::time_point until = Clock::now() + timeout;
+    while (!condition()) {
+        const Clock::time_point now = Clock::now();
+        if (now >= until) {
+            return false;
+        }
+        if (reaped_ || reap(WNOHANG)) {
+            pump(0ms);  // what it wrote before it ended is all there will be
+            return condition();
+        }
+        pump(std::min<Millis>(std::chrono::ceil<Millis>(until - now), 20ms));
+    }
+    return true;
+}
+
+bool PtySession::waitForText(int row, int column, std::string_view text, Millis timeout) {
+    const int cells = characterCount(text);
+    return waitUntil([&] { return textAt(row, column, cells) == text; }, timeout);
+}
+
+std::optional<ChildStatus> PtySession::reap(int flags) {
+    if (reaped_) {
+        return std::nullopt;
+    }
+    ChildStatus status;
+    pid_t got;
+    do {
+        got = ::wait4(pid_, &status.raw, flags, &status.usage);
+    } while (got < 0 && errno == EINTR);
+    if (got != pid_) {
+        return std::nullopt;
+    }
+    if (WIFEXITED(status.raw) || WIFSIGNALED(status.raw)) {
+        reaped_ = true;
+        final_ = status;
+    }
+    return status;
+}
+
+std::optional<ChildStatus> PtySession::waitForStatus(int flags, Millis timeout) {
+    const Clock::time_point until = Clock::now() + timeout;
+    for (;;) {
+        if (reaped_) {
+            pump(0ms);
+            return final_;
+        }
+        if (auto status = reap(flags | WNOHANG)) {
+            pump(0ms);
+            return status;
+        }
+        if (Clock::now() >= until) {
+            return std::nullopt;
+        }
+        pump(5ms);
+    }
+}
+
+std::optional<ChildStatus> PtySession::waitForEnd(Millis timeout) {
+    return waitForStatus(0, timeout);
+}
+
+std::optional<ChildStatus> PtySession::waitForStop(Millis timeout) {
+    return waitForStatus(WUNTRACED, timeout);
+}
+
+termios PtySession::modes() const {
+    termios now{};
+    if (::tcgetattr(slave_, &now) < 0) {
+        throwErrno("tcgetattr");
+    }
+    return now;
+}
+
+std::vector<std::string> PtySession::terminalLeftChanged() const {
+    std::vector<std::string> changed;
+    const termios now = modes();
+    const termios& was = modesAtStart_;
+    if (now.c_iflag != was.c_iflag) {
+        changed.push_back(describeFlags("c_iflag", now.c_iflag, was.c_iflag));
+    }
+    if (now.c_oflag != was.c_oflag) {
+        changed.push_back(describeFlags("c_oflag", now.c_oflag, was.c_oflag));
+    }
+    if (now.c_cflag != was.c_cflag) {
+        changed.push_back(describeFlags("c_cflag", now.c_cflag, was.c_cflag));
+    }
+    if (now.c_lflag != was.c_lflag) {
+        changed.push_back(describeFlags("c_lflag", now.c_lflag, was.c_lflag) +
+                          ((now.c_lflag & ECHO) ? "" : " (ECHO off)") +
+                          ((now.c_lflag & ICANON) ? "" : " (ICANON off)"));
+    }
+    if (!std::equal(std::begin(now.c_cc), std::end(now.c_cc), std::begin(was.c_cc))) {
+        changed.emplace_back("control characters (c_cc) changed");
+    }
+    if (cfgetispeed(&now) != cfgetispeed(&was) || cfgetospeed(&now) != cfgetospeed(&was)) {
+        changed.emplace_back("line speed changed");
+    }
+    if (emulator_->altScreen()) {
+        changed.emplace_back("still on the alternate screen");
+    } else if (emulator_->textAt(0, 0, static_cast<int>(kShellLine.size())) != kShellLine) {
+        changed.emplace_back("the normal screen lost its content");
+    }
+    if (!emulator_->cursorVisible()) {
+        changed.emplace_back("cursor hidden");
+    }
+    for (const std::string& attr : emulator_->penLeftOn()) {
+        changed.push_back("SGR left on: " + attr);
+    }
+    return changed;
+}
+
+// ---------------------------------------------------------------------------------------------
+// A run with no terminal
+
+DetachedRun runWithoutTerminal(const std::vector<std::string>& arguments,
+                               const std::string& program, Millis timeout) {
+    ScratchDir scratch;
+    int outPipe[2];
+    int errPipe[2];
+    int report[2];
+    if (::pipe2(outPipe, O_CLOEXEC) < 0 || ::pipe2(errPipe, O_CLOEXEC) < 0 ||
+        ::pipe2(report, O_CLOEXEC) < 0) {
+        throwErrno("pipe");
+    }
+    std::vector<std::string> argStrings{program};
+    argStrings.insert(argStrings.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> envStrings = terminalEnvironment(scratch.path());
+    std::vector<char*> argv = pointers(argStrings);
+    std::vector<char*> envp = pointers(envStrings);
+    const std::string cwd = scratch.path().string();
+
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        throwErrno("fork");
+    }
+    if (pid == 0) {
+        resetSignals();
+        ::setsid();  // a new session has no controlling terminal
+        const int devNull = ::open("/dev/null", O_RDONLY);
+        ::dup2(devNull, 0);
+        ::dup2(outPipe[1], 1);
+        ::dup2(errPipe[1], 2);
+        execChild(argv[0], argv.data(), envp.data(), cwd.c_str(), report[1]);
+    }
+    ::close(outPipe[1]);
+    ::close(errPipe[1]);
+    ::close(report[1]);
+    checkExecReport(report[0], program);
+
+    DetachedRun run;
+    const Clock::time_point until = Clock::now() + timeout;
+    int fds[2] = {outPipe[0], errPipe[0]};
+    std::string* sinks[2] = {&run.standardOutput, &run.standardError};
+    while ((fds[0] >= 0 || fds[1] >= 0) && Clock::now() < until) {
+        pollfd p[2] = {{fds[0], POLLIN, 0}, {fds[1], POLLIN, 0}};
+        if (::poll(p, 2, 20) <= 0) {
+            continue;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i] >= 0 && (p[i].revents & (POLLIN | POLLHUP | POLLERR)) &&
+                !readAvailable(fds[i], *sinks[i])) {
+                ::close(fds[i]);
+                fds[i] = -1;
+            }
+        }
+    }
+    for (;;) {
+        ChildStatus status;
+        if (::wait4(pid, &status.raw, WNOHANG, &status.usage) == pid) {
+            run.status = status;
+            break;
+        }
+        if (Clock::now() >= until) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            break;
+        }
+        ::usleep(5000);
+    }
+    for (int fd : fds) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    return run;
+}
+
+}  // namespace obc::test
