@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "e2e/e2e_checks.hpp"
 
 namespace obc::test {
@@ -56,19 +60,23 @@ TEST(Lifecycle, TooSmallTerminalShowsANoticeUntilItGrows) {
     EXPECT_TRUE(waitsToShow(session, kTitleRow, kTitleWordsColumn, kTitleWords));
 }
 
+// The Distro form after Enter on the selector: its box, and the name asked at row 4, column 33.
+::testing::AssertionResult waitsForDistroForm(PtySession& session) {
+    return waitsToShow(session, 2, 1, kDistroFormTitle);
+}
+
 // Ctrl-C while an answer is typed ends the program after a key, as a normal end does.
 TEST(Lifecycle, CtrlCInAnAnswerEndsAfterAKeyAndGivesTheTerminalBack) {
     PtySession session;
     ASSERT_TRUE(waitsToShowSelector(session));
     session.press(keys::kEnter);
-    ASSERT_TRUE(session.waitUntil([&] { return !session.shows("aPPLY FoR"); }))
-        << session.screenDump();
+    ASSERT_TRUE(waitsForDistroForm(session));
     session.type("jd");
     session.press(keys::kCtrlC);
 
+    EXPECT_TRUE(waitsToShow(session, kNameRow, kAnswerColumn, "jd" + std::string(kBreak)));
     ASSERT_TRUE(session.waitUntil([&] { return session.shows(kHitAnyKey); }))
         << session.screenDump();
-    EXPECT_TRUE(session.shows(std::string("jd") + std::string(kBreak))) << session.screenDump();
     session.press("x");
     const auto status = session.waitForEnd();
 
@@ -76,6 +84,32 @@ TEST(Lifecycle, CtrlCInAnAnswerEndsAfterAKeyAndGivesTheTerminalBack) {
                         << session.screenDump();
     EXPECT_TRUE(status->exited() && status->exitCode() == 0) << status->describe();
     EXPECT_EQ(leftChanged(session), "");
+    EXPECT_TRUE(std::filesystem::is_empty(session.workingDirectory()));
+}
+
+// A whole run typed as a person would: the file lands in the working directory, the closing
+// screen names it, and the terminal is given back after the closing pause.
+TEST(Lifecycle, CompletedRunWritesTheFileAndGivesTheTerminalBack) {
+    PtySession session;
+    ASSERT_TRUE(waitsToShowSelector(session));
+    session.press(keys::kEnter);
+    ASSERT_TRUE(waitsForDistroForm(session));
+    for (std::string_view answer : {"Jo Tester", "", "jd", "", "", "", "", "", "", "", "", ""}) {
+        session.type(answer);
+        session.press(keys::kEnter);
+    }
+
+    EXPECT_TRUE(waitsToShow(session, 8, 19, "JD.APP"));
+    const auto status = session.waitForEnd();
+
+    ASSERT_TRUE(status) << "still running after the closing screen; the screen shows\n"
+                        << session.screenDump();
+    EXPECT_TRUE(status->exited() && status->exitCode() == 0) << status->describe();
+    EXPECT_EQ(leftChanged(session), "");
+    std::ifstream file(session.workingDirectory() / "JD.APP", std::ios::binary);
+    const std::string content{std::istreambuf_iterator<char>(file), {}};
+    EXPECT_TRUE(content.starts_with("aPPLYiNG FoR DiSTRo\r\n")) << content;
+    EXPECT_NE(content.find("Jo Tester\r\n"), std::string::npos) << content;
 }
 
 }  // namespace

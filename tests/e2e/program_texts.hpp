@@ -25,6 +25,9 @@ inline constexpr std::string_view kAbortNotice = "      You aBoRTeD Me!      ";
 inline constexpr std::string_view kTitleWords = "oBSiDiAN Couriers Application Generator!";
 inline constexpr int kTitleRow = 10;
 inline constexpr int kTitleWordsColumn = 21;
+inline constexpr std::string_view kDistroFormTitle = "│Distro Infoform│";
+inline constexpr int kNameRow = 4;
+inline constexpr int kAnswerColumn = 33;
 inline constexpr std::string_view kBreak = "*Break*";
 inline constexpr std::string_view kHitAnyKey = "Hit any key to return to system";
 
