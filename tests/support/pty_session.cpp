@@ -6,7 +6,6 @@
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vterm.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -16,7 +15,6 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "console/cp437.hpp"
 
 namespace obc::test {
 
@@ -186,104 +184,6 @@ std::vector<std::string> terminalEnvironment(const std::filesystem::path& home) 
 }
 
 // ---------------------------------------------------------------------------------------------
-// Emulator: libvterm, with the normal and the alternate screen, answering queries into the pty.
-
-class Emulator {
-public:
-    using Reply = std::function<void(std::string_view)>;
-
-    Emulator(int rows, int columns, Reply reply) : reply_(std::move(reply)) {
-        vt_ = vterm_new(rows, columns);
-        vterm_set_utf8(vt_, 1);
-        screen_ = vterm_obtain_screen(vt_);
-        callbacks_.settermprop = &Emulator::onProperty;
-        vterm_screen_set_callbacks(screen_, &callbacks_, this);
-        vterm_screen_enable_altscreen(screen_, 1);
-        vterm_screen_reset(screen_, 1);
-        vterm_output_set_callback(vt_, &Emulator::onOutput, this);
-    }
-    ~Emulator() { vterm_free(vt_); }
-    Emulator(const Emulator&) = delete;
-    Emulator& operator=(const Emulator&) = delete;
-
-    void feed(std::string_view bytes) {
-        if (!bytes.empty()) {
-            vterm_input_write(vt_, bytes.data(), bytes.size());
-        }
-    }
-    void resize(int rows, int columns) { vterm_set_size(vt_, rows, columns); }
-
-    std::string textAt(int row, int column, int length) const {
-        std::string out;
-        for (int c = column; c < column + length; ++c) {
-            VTermScreenCell cell{};
-            if (!vterm_screen_get_cell(screen_, VTermPos{row, c}, &cell)) {
-                break;
-            }
-            const std::uint32_t ch = cell.chars[0];
-            if (ch == static_cast<std::uint32_t>(-1)) {
-                continue;  // the right half of a wide character
-            }
-            appendUtf8(out, ch == 0 ? U' ' : static_cast<char32_t>(ch));
-        }
-        return out;
-    }
-
-    bool altScreen() const { return altScreen_; }
-    bool cursorVisible() const { return cursorVisible_; }
-
-    // The SGR attributes of the pen that are not the terminal's defaults.
-    std::vector<std::string> penLeftOn() const {
-        const VTermState* state = vterm_obtain_state(vt_);
-        std::vector<std::string> on;
-        static constexpr std::pair<VTermAttr, const char*> kFlags[] = {
-            {VTERM_ATTR_BOLD, "bold"},       {VTERM_ATTR_UNDERLINE, "underline"},
-            {VTERM_ATTR_ITALIC, "italic"},   {VTERM_ATTR_BLINK, "blink"},
-            {VTERM_ATTR_REVERSE, "reverse"}, {VTERM_ATTR_STRIKE, "strike"},
-        };
-        for (const auto& [attr, name] : kFlags) {
-            VTermValue value{};
-            vterm_state_get_penattr(state, attr, &value);
-            if (value.number != 0) {
-                on.emplace_back(name);
-            }
-        }
-        VTermValue fg{};
-        VTermValue bg{};
-        vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &fg);
-        vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &bg);
-        if (!VTERM_COLOR_IS_DEFAULT_FG(&fg.color)) {
-            on.emplace_back("foreground colour");
-        }
-        if (!VTERM_COLOR_IS_DEFAULT_BG(&bg.color)) {
-            on.emplace_back("background colour");
-        }
-        return on;
-    }
-
-private:
-    static int onProperty(VTermProp prop, VTermValue* value, void* user) {
-        auto* self = static_cast<Emulator*>(user);
-        if (prop == VTERM_PROP_ALTSCREEN) {
-            self->altScreen_ = value->boolean != 0;
-        } else if (prop == VTERM_PROP_CURSORVISIBLE) {
-            self->cursorVisible_ = value->boolean != 0;
-        }
-        return 1;
-    }
-    static void onOutput(const char* bytes, std::size_t length, void* user) {
-        static_cast<Emulator*>(user)->reply_(std::string_view(bytes, length));
-    }
-
-    Reply reply_;
-    VTerm* vt_ = nullptr;
-    VTermScreen* screen_ = nullptr;
-    VTermScreenCallbacks callbacks_{};
-    bool altScreen_ = false;
-    bool cursorVisible_ = true;
-};
-
-// ---------------------------------------------------------------------------------------------
 // PtySession
 
 namespace {
@@ -301,12 +201,8 @@ PtySession::PtySession(SessionOptions options) : rows_(options.rows), columns_(o
     if (options.environment.empty()) {
         options.environment = terminalEnvironment(cwd_);
     }
-    emulator_ = std::make_unique<Emulator>(rows_, columns_, [this](std::string_view reply) {
-        if (master_ >= 0) {
-            writeAll(master_, reply);
-        }
-    });
-    emulator_->feed(std::string(kShellLine) + "\r\n");
+    screen_ = std::make_unique<VtermScreen>(rows_, columns_);
+    screen_->feed(std::string(kShellLine) + "\r\n");
     start(options);
 }
 
@@ -411,10 +307,20 @@ void PtySession::pump(Millis timeout) {
             }
             if (fd == master_ && got > 0) {
                 chunks_.push_back({at, got});
-                emulator_->feed(std::string_view(output_).substr(before));
+                screen_->feed(std::string_view(output_).substr(before));
+                answerQueries();
             }
         }
         wait = 0;  // drain whatever else is there already
+    }
+}
+
+// The emulator answers the program's queries (device attributes, cursor position) as the
+// terminal would.
+void PtySession::answerQueries() {
+    const std::string replies = screen_->takeReplies();
+    if (!replies.empty() && master_ >= 0) {
+        writeAll(master_, replies);
     }
 }
 
@@ -456,7 +362,7 @@ void PtySession::sendSignal(int signal) {
 void PtySession::resize(int rows, int columns) {
     rows_ = rows;
     columns_ = columns;
-    emulator_->resize(rows, columns);
+    screen_->resize(rows, columns);
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(columns);
@@ -472,18 +378,16 @@ void PtySession::hangUp() {
 }
 
 std::string PtySession::textAt(int row, int column, int length) const {
-    return emulator_->textAt(row, column, length);
+    return screen_->text(row, column, length);
 }
 
 std::string PtySession::rowText(int row) const {
-    std::string text = emulator_->textAt(row, 0, columns_);
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
+    return screen_->rowText(row);
 }
 
 std::optional<std::pair<int, int>> PtySession::find(std::string_view text) const {
     for (int row = 0; row < rows_; ++row) {
-        const std::string shown = emulator_->textAt(row, 0, columns_);
+        const std::string shown = screen_->text(row, 0, columns_);
         const std::size_t at = shown.find(text);
         if (at != std::string::npos) {
             return std::pair{row, characterCount(std::string_view(shown).substr(0, at))};
@@ -508,7 +412,7 @@ std::string PtySession::screenDump() const {
 }
 
 bool PtySession::altScreen() const {
-    return emulator_->altScreen();
+    return screen_->altScreen();
 }
 
 bool PtySession::waitUntil(const std::function<bool()>& condition, Millis timeout) {
@@ -609,16 +513,29 @@ std::vector<std::string> PtySession::terminalLeftChanged() const {
     if (cfgetispeed(&now) != cfgetispeed(&was) || cfgetospeed(&now) != cfgetospeed(&was)) {
         changed.emplace_back("line speed changed");
     }
-    if (emulator_->altScreen()) {
+    if (screen_->altScreen()) {
         changed.emplace_back("still on the alternate screen");
-    } else if (emulator_->textAt(0, 0, static_cast<int>(kShellLine.size())) != kShellLine) {
+    } else if (screen_->text(0, 0, static_cast<int>(kShellLine.size())) != kShellLine) {
         changed.emplace_back("the normal screen lost its content");
     }
-    if (!emulator_->cursorVisible()) {
+    if (!screen_->cursorVisible()) {
         changed.emplace_back("cursor hidden");
     }
-    for (const std::string& attr : emulator_->penLeftOn()) {
-        changed.push_back("SGR left on: " + attr);
+    const TerminalPen pen = screen_->pen();
+    const std::pair<bool, const char*> attributes[] = {
+        {pen.bold, "bold"},
+        {pen.underline != 0, "underline"},
+        {pen.italic, "italic"},
+        {pen.blink, "blink"},
+        {pen.reverse, "reverse"},
+        {pen.strike, "strike"},
+        {!pen.foregroundDefault, "foreground colour"},
+        {!pen.backgroundDefault, "background colour"},
+    };
+    for (const auto& [on, name] : attributes) {
+        if (on) {
+            changed.push_back(std::string("SGR left on: ") + name);
+        }
     }
     return changed;
 }

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/vterm_screen.hpp"
+
 namespace obc::test {
 
 using namespace std::chrono_literals;
@@ -77,8 +79,6 @@ struct SessionOptions {
     bool separateOutputStreams = false;
 };
 
-class Emulator;
-
 // A program running in a pseudo-terminal of its own, as in a person's terminal window: it is the
 // leader of a new session whose controlling terminal is the pty, so that /dev/tty, SIGWINCH and
 // hang-ups reach it as they would there. Whatever it writes is read through a terminal emulator,
@@ -116,6 +116,8 @@ public:
     bool shows(std::string_view text) const;
     std::string screenDump() const;  // every row that is not blank, for failure messages
     bool altScreen() const;
+    // The emulator itself, for colours, the cursor and the pen.
+    const VtermScreen& screen() const { return *screen_; }
     int rows() const { return rows_; }
     int columns() const { return columns_; }
     // Every byte the program sent to the terminal so far.
@@ -150,12 +152,13 @@ private:
     void start(const SessionOptions& options);
     // Reads whatever the program wrote, waiting up to `timeout` for the first of it.
     void pump(Millis timeout);
+    void answerQueries();
     std::optional<ChildStatus> reap(int flags);
     std::optional<ChildStatus> waitForStatus(int flags, Millis timeout);
 
     std::unique_ptr<ScratchDir> scratch_;
     std::filesystem::path cwd_;
-    std::unique_ptr<Emulator> emulator_;
+    std::unique_ptr<VtermScreen> screen_;
     int master_ = -1;
     int slave_ = -1;  // kept open to read the modes after the program ended
     int stdoutPipe_ = -1;
