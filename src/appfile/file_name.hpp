@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "appfile/error_messages.hpp"
+
+namespace obc {
+
+// At most this many characters of the initials name the file.
+inline constexpr std::size_t kMaxInitials = 8;
+inline constexpr std::string_view kAppExtension = ".APP";
+
+// The initials cut to their first 8 characters; shorter initials stay whole.
+std::string cutInitials(std::string_view initials);
+
+// The name of the application file of the cut initials as the user sees it: the initials and
+// ".APP", in UTF-8.
+std::string appFileName(std::string_view cutInitials);
+
+// The outcome of testing the name: the path to give the file system, or the failure that stops
+// the run.
+struct FilePath {
+    std::string path;  // UTF-8, directories separated by '/'; empty on failure
+    std::optional<Failure> failure;
+};
+
+// Tests the cut initials as a file name and forms the path of their application file. There are
+// no drives: initials whose second character is a colon name one that does not exist. Backslash
+// and slash separate directories, relative to the current directory or, after a leading
+// separator, to the root. Letters a to z are upper-cased.
+FilePath appFilePath(std::string_view cutInitials);
+
+}  // namespace obc

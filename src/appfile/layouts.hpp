@@ -1,0 +1,23 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "run/app_record.hpp"
+
+namespace obc {
+
+// One line of an application file: a fixed text, then the answer of a field if it has one, then
+// CR LF. The heading is a line of its field alone; an empty line has neither.
+struct LayoutLine {
+    std::string_view text;
+    const std::string AppRecord::*field = nullptr;
+};
+
+inline constexpr std::string_view kLineEnd = "\r\n";
+
+// The lines of the application file of a kind, in order.
+std::span<const LayoutLine> layoutFor(AppKind kind);
+
+}  // namespace obc

@@ -1,0 +1,95 @@
+#include "appfile/stop_with_error.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <string_view>
+
+#include "appfile/report_line.hpp"
+#include "console/program_end.hpp"
+
+namespace obc {
+namespace {
+
+constexpr int kFailureStatus = 255;
+constexpr std::string_view kReturnPrompt = "Hit any key to return to system";
+// The short pause before the key is awaited, so that a key already on its way does not end the
+// prompt unseen. Console pauses are whole seconds; a key going down ends it early, and is thrown
+// away with the others.
+constexpr int kPromptPauseSeconds = 1;
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// Writes the report lines through the console or to standard output; false when standard
+// output did not take them.
+bool showReport(const ReportLine& line, Console& console, const StandardStreams& streams) {
+    if (streams.outputIsTerminal) {
+        console.writeLine("");
+        console.writeLine(line.body());
+        return true;
+    }
+    return writeAll(streams.outputFd, line.bytes());
+}
+
+void awaitReturnKey(Console& console) {
+    console.writeLine("");
+    console.writeText(kReturnPrompt);
+    console.pause(kPromptPauseSeconds);
+    console.discardKeys();
+    console.awaitKeyPress();
+    console.discardKeys();
+    console.writeLine("");
+}
+
+// Closes the open file, writing out its buffer; the failure this meets, if any.
+std::optional<ReportLine> closeOpenFile(AppFileWriter* openFile) {
+    if (openFile == nullptr) {
+        return std::nullopt;
+    }
+    try {
+        openFile->close();
+    } catch (const FileFailure& second) {
+        return ReportLine(second.failure);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void stopWithError(const Failure& failure, Console& console, const StandardStreams& streams,
+                   AppFileWriter* openFile) {
+    const ReportLine first(failure);
+    bool reported = showReport(first, console, streams);
+    const std::optional<ReportLine> second = closeOpenFile(openFile);
+    if (second) {
+        reported = showReport(*second, console, streams) && reported;
+    }
+    if (streams.inputIsTerminal && streams.outputIsTerminal) {
+        awaitReturnKey(console);
+    }
+    console.enterTextMode();
+    // The terminal given back no longer shows the report; standard error still can. It is also
+    // where the report goes when standard output refused it.
+    if (streams.errorIsTerminal || !reported) {
+        writeAll(streams.errorFd, first.bytes());
+        if (second) {
+            writeAll(streams.errorFd, second->bytes());
+        }
+    }
+    throw ProgramEnd{kFailureStatus};
+}
+
+}  // namespace obc
