@@ -19,6 +19,15 @@ TEST(Lifecycle, PictureStandsCentredInALargerTerminal) {
     EXPECT_TRUE(waitsToShow(session, 14, 17, "█│"));
     EXPECT_TRUE(waitsToShow(session, 14, 62, "│█"));
     EXPECT_TRUE(waitsToShow(session, 26, 32, "eSC KeY To ABoRT!"));
+
+    // The colours as the terminal shows them: the selector in green, the slogan at the top of
+    // the red ramp, on black.
+    const PicturePlace place = PicturePlace::in(session.rows(), session.columns());
+    const TerminalCell selector = session.screen().cell(place.row(14), place.column(33));
+    const TerminalCell slogan = session.screen().cell(place.row(20), place.column(33));
+    EXPECT_EQ(selector.foreground, (Rgb8{0, 170, 0}));
+    EXPECT_EQ(slogan.foreground, (Rgb8{215, 0, 0}));
+    EXPECT_EQ(slogan.background, (Rgb8{0, 0, 0}));
 }
 
 TEST(Lifecycle, EscAbortsAndGivesTheTerminalBack) {
