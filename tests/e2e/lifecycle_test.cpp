@@ -58,11 +58,10 @@ TEST(Lifecycle, KeysTypedDuringTheFadeReachTheSelectorInOrder) {
 
 TEST(Lifecycle, TooSmallTerminalShowsANoticeUntilItGrows) {
     PtySession session(terminalOfSize(20, 60));
-    ASSERT_TRUE(session.waitUntil([&] {
-        return session.altScreen() && !session.rowText(10).empty();
-    })) << session.screenDump();
+    ASSERT_TRUE(session.waitUntil([&] { return session.altScreen() && session.showsAnything(); }))
+        << session.screenDump();
     session.idle(3s);  // past the title fade: the picture would be complete by now
-    EXPECT_FALSE(session.shows("aPPLY")) << session.screenDump();
+    EXPECT_FALSE(session.shows("aPPLY") || session.shows("oBSiDiAN")) << session.screenDump();
 
     session.resize(40, 100);
     EXPECT_TRUE(waitsToShowSelector(session));

@@ -15,7 +15,6 @@
 #include <stdexcept>
 #include <system_error>
 
-
 namespace obc::test {
 
 namespace {
@@ -276,42 +275,49 @@ void PtySession::start(const SessionOptions& options) {
 void PtySession::pump(Millis timeout) {
     int wait = static_cast<int>(timeout.count());
     for (;;) {
-        pollfd fds[3];
-        nfds_t count = 0;
-        for (int fd : {master_, stdoutPipe_, stderrPipe_}) {
-            if (fd >= 0) {
-                fds[count++] = {fd, POLLIN, 0};
-            }
-        }
-        if (count == 0) {
+        const bool masterReadable = master_ >= 0 && !masterEnded_;
+        pollfd fds[3] = {{masterReadable ? master_ : -1, POLLIN, 0},
+                         {stdoutPipe_, POLLIN, 0},
+                         {stderrPipe_, POLLIN, 0}};
+        if (fds[0].fd < 0 && fds[1].fd < 0 && fds[2].fd < 0) {
             return;
         }
-        const int ready = ::poll(fds, count, wait);
-        if (ready <= 0) {
+        if (::poll(fds, 3, wait) <= 0) {
             return;  // nothing more for now (or interrupted: the caller loops)
         }
         const Clock::time_point at = Clock::now();
-        for (nfds_t i = 0; i < count; ++i) {
-            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) {
-                continue;
-            }
-            int& fd = fds[i].fd == master_       ? master_
-                      : fds[i].fd == stdoutPipe_ ? stdoutPipe_
-                                                 : stderrPipe_;
-            std::string& sink = fd == master_ ? output_ : fd == stdoutPipe_ ? stdout_ : stderr_;
-            const std::size_t before = sink.size();
-            std::size_t got = 0;
-            if (!readAvailable(fd, sink, &got) && fd != master_) {
-                ::close(fd);  // a pipe at its end
-                fd = -1;
-            }
-            if (fd == master_ && got > 0) {
-                chunks_.push_back({at, got});
-                screen_->feed(std::string_view(output_).substr(before));
-                answerQueries();
-            }
+        constexpr short kReadable = POLLIN | POLLHUP | POLLERR;
+        if (fds[0].revents & kReadable) {
+            readTerminal(at);
+        }
+        if (fds[1].revents & kReadable) {
+            readPipe(stdoutPipe_, stdout_);
+        }
+        if (fds[2].revents & kReadable) {
+            readPipe(stderrPipe_, stderr_);
         }
         wait = 0;  // drain whatever else is there already
+    }
+}
+
+void PtySession::readTerminal(Clock::time_point at) {
+    const std::size_t before = output_.size();
+    std::size_t got = 0;
+    if (!readAvailable(master_, output_, &got)) {
+        masterEnded_ = true;  // no slave end left open: nothing more will come
+        return;
+    }
+    if (got > 0) {
+        chunks_.push_back({at, got});
+        screen_->feed(std::string_view(output_).substr(before));
+        answerQueries();
+    }
+}
+
+void PtySession::readPipe(int& fd, std::string& into) {
+    if (!readAvailable(fd, into)) {
+        ::close(fd);
+        fd = -1;
     }
 }
 
@@ -398,6 +404,15 @@ std::optional<std::pair<int, int>> PtySession::find(std::string_view text) const
 
 bool PtySession::shows(std::string_view text) const {
     return find(text).has_value();
+}
+
+bool PtySession::showsAnything() const {
+    for (int row = 0; row < rows_; ++row) {
+        if (!rowText(row).empty()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string PtySession::screenDump() const {

@@ -114,6 +114,7 @@ public:
     // Where a text stands on the screen (within one row), if it does.
     std::optional<std::pair<int, int>> find(std::string_view text) const;
     bool shows(std::string_view text) const;
+    bool showsAnything() const;
     std::string screenDump() const;  // every row that is not blank, for failure messages
     bool altScreen() const;
     // The emulator itself, for colours, the cursor and the pen.
@@ -152,6 +153,8 @@ private:
     void start(const SessionOptions& options);
     // Reads whatever the program wrote, waiting up to `timeout` for the first of it.
     void pump(Millis timeout);
+    void readTerminal(Clock::time_point at);
+    void readPipe(int& fd, std::string& into);
     void answerQueries();
     std::optional<ChildStatus> reap(int flags);
     std::optional<ChildStatus> waitForStatus(int flags, Millis timeout);
@@ -160,6 +163,7 @@ private:
     std::filesystem::path cwd_;
     std::unique_ptr<VtermScreen> screen_;
     int master_ = -1;
+    bool masterEnded_ = false;
     int slave_ = -1;  // kept open to read the modes after the program ended
     int stdoutPipe_ = -1;
     int stderrPipe_ = -1;
