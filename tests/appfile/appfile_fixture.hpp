@@ -1,0 +1,103 @@
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "appfile/app_file.hpp"
+#include "console/console.hpp"
+#include "console/program_end.hpp"
+#include "run/app_record.hpp"
+#include "support/scripted_device.hpp"
+
+namespace obc::test {
+
+// The bytes of a file, or "<missing>" when there is none.
+inline std::string fileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return "<missing>";
+    }
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void putFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// How a write of the application file ended: the status of ProgramEnd (none when it returned),
+// and what went to standard output, which is a pipe here.
+struct WriteOutcome {
+    bool stopped = false;
+    int status = 0;
+    std::string output;
+};
+
+// Each test runs in a fresh temporary directory of its own, with a console in colour mode on a
+// scripted device and standard output redirected to a pipe.
+class AppFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/obc-appfile-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        directory = pattern;
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(directory);
+        console.enterColourMode();
+    }
+
+    void TearDown() override {
+        std::filesystem::current_path(previous);
+        std::error_code ignored;
+        std::filesystem::permissions(directory, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(directory, ignored);
+    }
+
+    // writeAppFile with standard output, input and error redirected.
+    WriteOutcome write(AppRecord& record) {
+        int pipeFds[2];
+        EXPECT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+        StandardStreams streams;
+        streams.outputFd = pipeFds[1];
+        streams.errorFd = pipeFds[1];
+        WriteOutcome outcome;
+        try {
+            writeAppFile(record, console, streams);
+        } catch (const ProgramEnd& end) {
+            outcome.stopped = true;
+            outcome.status = end.status;
+        }
+        ::close(pipeFds[1]);
+        char chunk[512];
+        ssize_t got;
+        while ((got = ::read(pipeFds[0], chunk, sizeof chunk)) > 0) {
+            outcome.output.append(chunk, static_cast<std::size_t>(got));
+        }
+        ::close(pipeFds[0]);
+        return outcome;
+    }
+
+    // A Distro record of the initials with short answers.
+    static AppRecord distroRecord(std::string initials) {
+        AppRecord record;
+        record.kind = AppKind::distro;
+        record.heading = "aPPLYiNG FoR DiSTRo";
+        record.initials = std::move(initials);
+        record.name = "Jo Doe";
+        return record;
+    }
+
+    std::filesystem::path directory;
+    std::filesystem::path previous;
+    ScriptedDevice device;
+    Console console{device};
+};
+
+}  // namespace obc::test

@@ -1,0 +1,122 @@
+#include "appfile/file_name.hpp"
+
+#include <filesystem>
+#include <string>
+
+#include "appfile/error_messages.hpp"
+#include "appfile_fixture.hpp"
+
+namespace obc::test {
+namespace {
+
+constexpr std::string_view kPasses = "";
+
+TEST(AppFilePath, NamesAndTheirChecks) {
+    struct Case {
+        std::string initials;  // as cut
+        std::string path;      // when it passes
+        std::string_view failure = kPasses;
+    };
+    const Case cases[] = {
+        {"JD", "JD.APP"},
+        {"X", "X.APP"},
+        {"jd", "JD.APP"},  // letters upper-cased for the file system
+        {"A B", "A B.APP"},
+        {"\x81\xE1", "\xC3\xBC\xC3\x9F.APP"},  // code page 437 to UTF-8
+        {"SUB\\X", "SUB/X.APP"},
+        {"SUB/X", "SUB/X.APP"},
+        {"\\X", "/X.APP"},
+        {"/TMP\\X", "/TMP/X.APP"},
+        {"..\\X", "../X.APP"},
+        {"A.B\\X", "A.B/X.APP"},  // dots and wildcards of a directory part are the system's
+        {"A*\\X", "A*/X.APP"},
+        // The drive: there are none.
+        {"Q:X", "", message::kDeviceUnavailable},
+        {"C:\\X", "", message::kDeviceUnavailable},
+        {"::", "", message::kDeviceUnavailable},
+        // Forbidden anywhere.
+        {"A\"B", "", message::kBadFileName},
+        {"A+", "", message::kBadFileName},
+        {"A,B", "", message::kBadFileName},
+        {";", "", message::kBadFileName},
+        {"<", "", message::kBadFileName},
+        {"A=", "", message::kBadFileName},
+        {">", "", message::kBadFileName},
+        {"[A]", "", message::kBadFileName},
+        {"A|B", "", message::kBadFileName},
+        {"AB:", "", message::kBadFileName},
+        {std::string("A\0B", 3), "", message::kBadFileName},
+        {"A\x1F", "", message::kBadFileName},
+        {"A|\\X", "", message::kBadFileName},
+        // The last part: no wildcard, no dot, not empty.
+        {".AB", "", message::kBadFileName},
+        {"A.B", "", message::kBadFileName},
+        {"AB.", "", message::kBadFileName},
+        {"A*", "", message::kBadFileName},
+        {"?", "", message::kBadFileName},
+        {"SUB\\A.B", "", message::kBadFileName},
+        {"SUB\\", "", message::kBadFileName},
+        {"\\", "", message::kBadFileName},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.initials);
+        const FilePath named = appFilePath(c.initials);
+        if (c.failure.empty()) {
+            EXPECT_FALSE(named.failure.has_value());
+            EXPECT_EQ(named.path, c.path);
+        } else {
+            ASSERT_TRUE(named.failure.has_value());
+            EXPECT_EQ(named.failure->message, c.failure);
+        }
+    }
+}
+
+TEST(AppFileName, CutAndShown) {
+    EXPECT_EQ(cutInitials("ABCDEFGHIJ"), "ABCDEFGH");
+    EXPECT_EQ(cutInitials("ABC"), "ABC");
+    EXPECT_EQ(appFileName("ABCDEFGH"), "ABCDEFGH.APP");
+    EXPECT_EQ(appFileName("\x81"), "\xC3\xBC.APP");
+}
+
+class FileNamingTest : public AppFileTest {};
+
+TEST_F(FileNamingTest, TheCutInitialsNameTheFileAndGoBackIntoTheRecord) {
+    AppRecord record = distroRecord("ABCDEFGHIJ");
+    EXPECT_FALSE(write(record).stopped);
+    EXPECT_EQ(record.initials, "ABCDEFGH");
+    EXPECT_TRUE(std::filesystem::is_regular_file("ABCDEFGH.APP"));
+}
+
+TEST_F(FileNamingTest, ADirectoryPartLeadsIntoThatDirectory) {
+    std::filesystem::create_directory("SUB");
+    AppRecord record = distroRecord("SUB\\X");
+    EXPECT_FALSE(write(record).stopped);
+    EXPECT_NE(fileBytes("SUB/X.APP").find("NAME        :  Jo Doe\r\n"), std::string::npos);
+}
+
+// A name that fails stops the run before anything is created.
+TEST_F(FileNamingTest, AFailedNameCreatesNothing) {
+    const struct {
+        const char* initials;
+        std::string_view message;
+    } cases[] = {
+        {"A.B", message::kBadFileName},
+        {"Q:X", message::kDeviceUnavailable},
+        {"NODIR\\X", message::kPathNotFound},
+        {"F\\X", message::kPathNotFound},  // F is a file, not a directory
+    };
+    putFile("F", "f");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.initials);
+        AppRecord record = distroRecord(c.initials);
+        const WriteOutcome outcome = write(record);
+        EXPECT_TRUE(outcome.stopped);
+        EXPECT_EQ(outcome.status, 255);
+        EXPECT_EQ(outcome.output.substr(0, 2 + c.message.size() + 4),
+                  "\r\n" + std::string(c.message) + " in ");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1);
+    }
+}
+
+}  // namespace
+}  // namespace obc::test
