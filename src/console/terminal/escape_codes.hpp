@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/terminal/terminal_colour.hpp"
+
+// The control sequences the renderer sends, as constants and as small builders that append the
+// shortest form of a sequence to an output buffer.
+namespace obc::escape {
+
+inline constexpr std::string_view kHideCursor = "\x1b[?25l";
+inline constexpr std::string_view kShowCursor = "\x1b[?25h";
+inline constexpr std::string_view kCarriageReturn = "\r";
+
+// Every attribute off, background black: what the picture is drawn over.
+inline constexpr std::string_view kBlackBackground = "\x1b[0;48;2;0;0;0m";
+inline constexpr std::string_view kLinuxBlackBackground = "\x1b[0;40m";
+
+// Cursor shapes (DECSCUSR), steady: underline while overwriting, block while inserting.
+inline constexpr std::string_view kCursorUnderline = "\x1b[4 q";
+inline constexpr std::string_view kCursorBlock = "\x1b[2 q";
+inline constexpr std::string_view kCursorDefault = "\x1b[0 q";
+
+// The Linux console takes no DECSCUSR (it would print the final "q"); it sizes its cursor with
+// ESC [ ? n c instead: 2 underline, 6 full block, 0 its default.
+inline constexpr std::string_view kLinuxCursorUnderline = "\x1b[?2c";
+inline constexpr std::string_view kLinuxCursorBlock = "\x1b[?6c";
+inline constexpr std::string_view kLinuxCursorDefault = "\x1b[?0c";
+// Loads the Linux console's default palette again.
+inline constexpr std::string_view kLinuxPaletteReset = "\x1b]R";
+
+// CUP to a 1-based terminal position, leaving out parameters that are 1.
+void appendCursorPosition(std::string& out, int row, int column);
+// CUF by at least one column.
+void appendCursorForward(std::string& out, int columns);
+// CHA to a 1-based column of the current row.
+void appendCursorColumn(std::string& out, int column);
+
+// SGR 38;2: a 24-bit foreground.
+void appendTrueColourForeground(std::string& out, Rgb8 colour);
+// SGR for colour 0 to 15 of the Linux console: 30 to 37, bold for 8 to 15. The intensity is sent
+// only when it differs from that of `previous` (a colour index, or -1 when unknown).
+void appendLinuxForeground(std::string& out, int index, int previous);
+// ESC ] P n rrggbb: loads one of the Linux console's 16 colours.
+void appendLinuxPaletteEntry(std::string& out, int index, Rgb8 colour);
+
+}  // namespace obc::escape
