@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "appfile/app_file.hpp"
 #include "console/console.hpp"
@@ -60,28 +61,50 @@ protected:
         std::filesystem::remove_all(directory, ignored);
     }
 
-    // writeAppFile with standard output, input and error redirected.
+    // writeAppFile with standard input, output and error redirected to a pipe.
     WriteOutcome write(AppRecord& record) {
         int pipeFds[2];
         EXPECT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
-        StandardStreams streams;
-        streams.outputFd = pipeFds[1];
-        streams.errorFd = pipeFds[1];
         WriteOutcome outcome;
+        outcome.status = writeTo(record, pipeFds[1]);
+        outcome.stopped = outcome.status >= 0;
+        ::close(pipeFds[1]);
+        outcome.output = readAll(pipeFds[0]);
+        ::close(pipeFds[0]);
+        return outcome;
+    }
+
+    // writeAppFile with its report going to a descriptor; the status it stopped with, or -1 when
+    // it returned. Opens no descriptor of its own.
+    int writeTo(AppRecord& record, int outputFd) {
+        StandardStreams streams;
+        streams.outputFd = outputFd;
+        streams.errorFd = outputFd;
         try {
             writeAppFile(record, console, streams);
         } catch (const ProgramEnd& end) {
-            outcome.stopped = true;
-            outcome.status = end.status;
+            return end.status;
         }
-        ::close(pipeFds[1]);
+        return -1;
+    }
+
+    static std::string readAll(int fd) {
+        std::string bytes;
         char chunk[512];
         ssize_t got;
-        while ((got = ::read(pipeFds[0], chunk, sizeof chunk)) > 0) {
-            outcome.output.append(chunk, static_cast<std::size_t>(got));
+        while ((got = ::read(fd, chunk, sizeof chunk)) > 0) {
+            bytes.append(chunk, static_cast<std::size_t>(got));
         }
-        ::close(pipeFds[0]);
-        return outcome;
+        return bytes;
+    }
+
+    // How the report line of a failure begins.
+    static std::string reportStart(std::string_view message) {
+        return "\r\n" + std::string(message) + " in module APPFILE  at address ";
+    }
+    static bool reportsFailure(const WriteOutcome& outcome, std::string_view message) {
+        return outcome.stopped && outcome.status == 255 &&
+               outcome.output.starts_with(reportStart(message));
     }
 
     // A Distro record of the initials with short answers.
