@@ -236,6 +236,10 @@ TEST_F(FileFaultTest, AFileLockedByAnotherProgramIsRefused) {
 // In a child, so that the limit binds nothing else: the lowest free descriptor becomes the limit,
 // and no file can be opened or created.
 TEST_F(FileFaultTest, NoMoreOpenFilesIsTooManyFiles) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer runtime opens pipes of its own to check objects, and fails "
+                    "without a free descriptor";
+#endif
     putFile("OLD.APP", "old");
     for (const char* initials : {"NEW", "OLD"}) {
         SCOPED_TRACE(initials);
