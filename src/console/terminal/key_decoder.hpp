@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/keys.hpp"
+#include "console/terminal/utf8_decoder.hpp"
 #include "console/ticks.hpp"
 
 namespace obc {
@@ -13,10 +15,11 @@ namespace obc {
 // What the decoder makes of the bytes from the terminal.
 struct DecodedInput {
     enum class Kind {
-        key,      // a key result for the console (one character, or NUL and a scan code)
-        keyDown,  // a key went down that gives no character (Shift or Ctrl alone)
-        refused,  // a typed character that code page 437 cannot hold: the device beeps
-        keyboardProtocol,  // the terminal answered the keyboard-protocol query (flags in `key`)
+        key,               // a key result for the console (one character, or NUL and a scan code)
+        keyDown,           // a key went down that gives no character (Shift or Ctrl alone)
+        refused,           // a typed character that code page 437 cannot hold: the device beeps
+        keyboardProtocol,  // the terminal answered the keyboard-protocol query (flags in `key`,
+                           // as decimal digits: "0" when none are set)
     };
     Kind kind = Kind::key;
     KeyResult key;
@@ -25,6 +28,14 @@ struct DecodedInput {
 
 // Turns the byte stream of a terminal into PC key results. A pure state machine of bytes and
 // time: partial input survives across calls, and the timeouts are driven by the times given.
+//
+// It takes the legacy forms of xterm, VTE, kitty, alacritty, rxvt, tmux, GNU screen and the Linux
+// console, bracketed paste, and the progressive keyboard protocol with any of its flags (1 to 31):
+// with "report all keys as escape codes" (8), "report associated text" (16) or "alternate keys"
+// (4) should go with it, so that shifted characters come out right on any layout (without them a
+// shifted key is taken as on a US keyboard). Every other well-formed sequence is swallowed whole.
+// One form is ambiguous: rxvt's Shift form "CSI number $" is taken as final, so the terminal must
+// not be asked for ANSI modes (DECRQM), whose answers end in "$ y".
 class KeyDecoder {
 public:
     // A lone ESC is the Esc key once nothing has followed it for this long.
@@ -40,7 +51,47 @@ public:
     std::optional<Time> deadline() const;
 
 private:
-    // The implementation's state goes here.
+    enum class State : std::uint8_t {
+        ground,         // between inputs
+        character,      // inside a UTF-8 character of several bytes
+        escape,         // after an ESC
+        csi,            // inside ESC [, before the final byte
+        ss3,            // inside ESC O, before the final byte
+        linuxFunction,  // after ESC [ [: the Linux console's letter for F1 to F5 follows
+        mouse,          // after ESC [ M: the three bytes of an old-style mouse report follow
+        string,         // inside an OSC, DCS, APC, PM or SOS string
+        stringEscape,   // after an ESC inside such a string
+    };
+
+    void step(std::uint8_t byte, Time at, std::vector<DecodedInput>& out);
+    void ground(std::uint8_t byte, Time at, std::vector<DecodedInput>& out);
+    void control(std::uint8_t byte, Time at, std::vector<DecodedInput>& out);
+    void escape(std::uint8_t byte, Time at, std::vector<DecodedInput>& out);
+    void sequence(std::uint8_t byte, Time at, std::vector<DecodedInput>& out);
+    void finishSequence(char final, std::vector<DecodedInput>& out);
+    void linuxFunction(std::uint8_t byte, Time at, std::vector<DecodedInput>& out);
+    void string(std::uint8_t byte, Time at, std::vector<DecodedInput>& out);
+    void startCharacter(std::uint8_t lead, Time at, std::vector<DecodedInput>& out);
+    void character(std::uint8_t byte, Time at, std::vector<DecodedInput>& out);
+    // Gives up the pending input whose time has run out.
+    void expire(std::vector<DecodedInput>& out);
+    // Starts a pending input whose first byte arrived at `at`.
+    void begin(State state, Time at);
+    // Hands on a key, unless a paste is typing only text.
+    void deliver(DecodedInput input, std::vector<DecodedInput>& out) const;
+
+    State state_ = State::ground;
+    bool paste_ = false;         // inside a bracketed paste: text and line ends only
+    bool pasteReturn_ = false;   // the paste's last byte was CR: an LF right after ends no line
+    bool altCharacter_ = false;  // the pending character came right after an ESC (Alt)
+    bool overflow_ = false;      // the sequence outgrew the room kept: it is swallowed unread
+    std::string parameters_;     // parameter bytes of the pending CSI or SS3
+    std::string intermediates_;  // intermediate bytes of the pending CSI
+    std::uint8_t mouseBytesLeft_ = 0;
+    Utf8Decoder utf8_;
+    Time startAt_{};                       // arrival of the pending input's first byte
+    Time lastAt_{};                        // arrival of the latest byte
+    std::vector<DecodedInput> discarded_;  // what sequences inside a paste gave: no keys
 };
 
 }  // namespace obc

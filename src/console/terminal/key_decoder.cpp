@@ -1,0 +1,330 @@
+#include "console/terminal/key_decoder.hpp"
+
+#include "console/terminal/pc_keys.hpp"
+#include "console/terminal/sequence_keys.hpp"
+
+namespace obc {
+namespace {
+
+constexpr std::uint8_t kEsc = 0x1B;
+constexpr std::uint8_t kBel = 0x07;
+constexpr std::uint8_t kCan = 0x18;  // CAN and SUB cancel a string
+constexpr std::uint8_t kSub = 0x1A;
+constexpr std::uint8_t kCr = 0x0D;
+constexpr std::uint8_t kLf = 0x0A;
+constexpr std::uint8_t kBs = 0x08;
+constexpr std::uint8_t kDel = 0x7F;
+constexpr std::uint8_t kTab = 0x09;
+
+// Room for the parameters of any key sequence, a protocol key with its text included.
+constexpr std::size_t kMaxParameters = 256;
+constexpr std::size_t kMaxIntermediates = 4;
+constexpr std::uint8_t kMouseReportBytes = 3;
+
+bool isParameter(std::uint8_t b) {
+    return b >= 0x30 && b <= 0x3F;
+}
+bool isIntermediate(std::uint8_t b) {
+    return b >= 0x20 && b <= 0x2F;
+}
+bool isFinal(std::uint8_t b) {
+    return b >= 0x40 && b <= 0x7E;
+}
+bool isPrintable(std::uint8_t b) {
+    return b >= 0x20 && b < kDel;
+}
+
+// A control byte as the PC gives it: NUL is Ctrl-2 (NUL 3), LF from a keypad is Enter, DEL is
+// Backspace, every other code is itself.
+KeyResult controlKey(std::uint8_t b) {
+    switch (b) {
+        case 0:
+            return extendedKey(pc::kCtrlAt);
+        case kLf:
+        case kCr:
+            return key::kEnter;
+        case kDel:
+        case kBs:
+            return key::kBackspace;
+        default:
+            return ordinaryKey(static_cast<char>(b));
+    }
+}
+
+// ESC and a byte at once: that key with Alt, where the PC has a code for it.
+std::optional<KeyResult> altKey(std::uint8_t b) {
+    switch (b) {
+        case kCr:
+        case kLf:
+            return extendedKey(pc::kAltEnter);
+        case kDel:
+        case kBs:
+            return extendedKey(pc::kAltBackspace);
+        case kTab:
+            return extendedKey(pc::kAltTab);
+        default:
+            return isPrintable(b) ? altCharacterKey(b) : std::nullopt;
+    }
+}
+
+DecodedInput keyInput(KeyResult key, Time at) {
+    return {DecodedInput::Kind::key, std::move(key), at};
+}
+
+}  // namespace
+
+void KeyDecoder::feed(std::string_view bytes, Time at, std::vector<DecodedInput>& out) {
+    advance(at, out);
+    for (char c : bytes) {
+        step(static_cast<std::uint8_t>(c), at, out);
+        lastAt_ = at;
+    }
+}
+
+void KeyDecoder::advance(Time now, std::vector<DecodedInput>& out) {
+    for (auto due = deadline(); due && now >= *due; due = deadline()) {
+        expire(out);
+    }
+}
+
+std::optional<Time> KeyDecoder::deadline() const {
+    switch (state_) {
+        case State::ground:
+            // A paste whose closing bracket never came ends once input stops.
+            return paste_ ? std::optional{lastAt_ + kSequenceTimeout} : std::nullopt;
+        case State::escape:
+            return startAt_ + kEscTimeout;
+        default:
+            return lastAt_ + kSequenceTimeout;
+    }
+}
+
+void KeyDecoder::expire(std::vector<DecodedInput>& out) {
+    switch (state_) {
+        case State::ground:
+            paste_ = false;
+            break;
+        case State::escape:
+            deliver(keyInput(key::kEsc, startAt_), out);
+            break;
+        case State::character:
+            out.push_back({DecodedInput::Kind::refused, {}, startAt_});  // cut short
+            altCharacter_ = false;
+            break;
+        default:
+            break;  // a sequence cut short is dropped
+    }
+    state_ = State::ground;
+}
+
+void KeyDecoder::begin(State state, Time at) {
+    state_ = state;
+    startAt_ = at;
+}
+
+void KeyDecoder::deliver(DecodedInput input, std::vector<DecodedInput>& out) const {
+    if (!paste_) {
+        out.push_back(std::move(input));
+    }
+}
+
+void KeyDecoder::step(std::uint8_t byte, Time at, std::vector<DecodedInput>& out) {
+    switch (state_) {
+        case State::ground:
+            return ground(byte, at, out);
+        case State::character:
+            return character(byte, at, out);
+        case State::escape:
+            return escape(byte, at, out);
+        case State::csi:
+        case State::ss3:
+            return sequence(byte, at, out);
+        case State::linuxFunction:
+            return linuxFunction(byte, at, out);
+        case State::mouse:
+            if (--mouseBytesLeft_ == 0) {
+                state_ = State::ground;
+            }
+            return;
+        case State::string:
+        case State::stringEscape:
+            return string(byte, at, out);
+    }
+}
+
+void KeyDecoder::ground(std::uint8_t byte, Time at, std::vector<DecodedInput>& out) {
+    if (byte == kEsc) {
+        pasteReturn_ = false;
+        begin(State::escape, at);
+    } else if (byte >= 0x80) {
+        pasteReturn_ = false;
+        startCharacter(byte, at, out);
+    } else if (isPrintable(byte)) {
+        pasteReturn_ = false;
+        out.push_back(keyInput(ordinaryKey(static_cast<char>(byte)), at));
+    } else {
+        control(byte, at, out);
+    }
+}
+
+void KeyDecoder::control(std::uint8_t byte, Time at, std::vector<DecodedInput>& out) {
+    if (!paste_) {
+        out.push_back(keyInput(controlKey(byte), at));
+        return;
+    }
+    // In a paste a line end is Enter (CR LF one line end) and every other control is dropped:
+    // pasted text never presses Esc or Ctrl-C.
+    const bool afterReturn = pasteReturn_;
+    pasteReturn_ = byte == kCr;
+    if (byte == kCr || (byte == kLf && !afterReturn)) {
+        out.push_back(keyInput(key::kEnter, at));
+    }
+}
+
+void KeyDecoder::escape(std::uint8_t byte, Time at, std::vector<DecodedInput>& out) {
+    switch (byte) {
+        case '[':
+        case 'O':
+            begin(byte == '[' ? State::csi : State::ss3, startAt_);
+            parameters_.clear();
+            intermediates_.clear();
+            overflow_ = false;
+            return;
+        case ']':  // OSC
+        case 'P':  // DCS
+        case '_':  // APC
+        case '^':  // PM
+        case 'X':  // SOS
+            state_ = State::string;
+            return;
+        case kEsc:  // the first ESC is the Esc key; the second may start a sequence
+            deliver(keyInput(key::kEsc, startAt_), out);
+            begin(State::escape, at);
+            return;
+        default:
+            break;
+    }
+    state_ = State::ground;
+    if (paste_) {
+        ground(byte, at, out);  // a stray ESC in a paste is dropped
+    } else if (byte >= 0x80) {
+        altCharacter_ = true;
+        startCharacter(byte, startAt_, out);
+    } else if (auto alt = altKey(byte)) {
+        out.push_back(keyInput(std::move(*alt), startAt_));
+    }
+}
+
+void KeyDecoder::sequence(std::uint8_t byte, Time at, std::vector<DecodedInput>& out) {
+    const bool csi = state_ == State::csi;
+    const bool privateForm = !parameters_.empty() && parameters_.front() >= '<';
+    if (isParameter(byte) && intermediates_.empty()) {
+        overflow_ = overflow_ || parameters_.size() == kMaxParameters;
+        if (!overflow_) {
+            parameters_.push_back(static_cast<char>(byte));
+        }
+    } else if (isIntermediate(byte) && csi &&
+               !(byte == '$' && intermediates_.empty() && !privateForm)) {
+        overflow_ = overflow_ || intermediates_.size() == kMaxIntermediates;
+        if (!overflow_) {
+            intermediates_.push_back(static_cast<char>(byte));
+        }
+    } else if (isFinal(byte) || isIntermediate(byte)) {
+        // An SS3 takes any one character as its key; rxvt ends Shift forms in '$'.
+        finishSequence(static_cast<char>(byte), out);
+    } else if (isParameter(byte)) {
+        overflow_ = true;  // a parameter after an intermediate: malformed, swallowed to its end
+    } else {
+        // A control or non-ASCII byte cannot be part of a sequence: the sequence was cut short.
+        state_ = State::ground;
+        step(byte, at, out);
+    }
+}
+
+void KeyDecoder::finishSequence(char final, std::vector<DecodedInput>& out) {
+    const bool bare = parameters_.empty() && intermediates_.empty();
+    if (state_ == State::csi && bare && final == '[') {
+        state_ = State::linuxFunction;
+        return;
+    }
+    if (state_ == State::csi && bare && final == 'M') {
+        state_ = State::mouse;
+        mouseBytesLeft_ = kMouseReportBytes;
+        return;
+    }
+    const ControlSequence sequence{
+        state_ == State::csi ? ControlSequence::Introducer::csi : ControlSequence::Introducer::ss3,
+        parameters_, intermediates_, final};
+    state_ = State::ground;
+    if (overflow_) {
+        return;
+    }
+    if (!paste_) {
+        if (decodeSequence(sequence, startAt_, out) == PasteMark::start) {
+            paste_ = true;
+            pasteReturn_ = false;
+        }
+        return;
+    }
+    discarded_.clear();
+    if (decodeSequence(sequence, startAt_, discarded_) == PasteMark::end) {
+        paste_ = false;
+    }
+}
+
+void KeyDecoder::linuxFunction(std::uint8_t byte, Time at, std::vector<DecodedInput>& out) {
+    state_ = State::ground;
+    if (byte >= 'A' && byte <= 'E') {
+        const auto key = static_cast<NamedKey>(static_cast<int>(NamedKey::f1) + (byte - 'A'));
+        deliver(keyInput(*pcKey(key, {}), startAt_), out);
+    } else if (!isPrintable(byte)) {
+        step(byte, at, out);  // cut short
+    }
+}
+
+void KeyDecoder::string(std::uint8_t byte, Time at, std::vector<DecodedInput>& out) {
+    if (state_ == State::stringEscape) {
+        if (byte == '\\') {
+            state_ = State::ground;  // ST
+            return;
+        }
+        // Any other ESC ends the string and starts a sequence of its own.
+        begin(State::escape, at);
+        escape(byte, at, out);
+        return;
+    }
+    if (byte == kBel || byte == kCan || byte == kSub) {
+        state_ = State::ground;
+    } else if (byte == kEsc) {
+        state_ = State::stringEscape;
+    }
+}
+
+void KeyDecoder::startCharacter(std::uint8_t lead, Time at, std::vector<DecodedInput>& out) {
+    if (utf8_.start(lead) == Utf8Decoder::Step::pending) {
+        begin(State::character, at);
+        return;
+    }
+    altCharacter_ = false;
+    out.push_back({DecodedInput::Kind::refused, {}, at});
+}
+
+void KeyDecoder::character(std::uint8_t byte, Time at, std::vector<DecodedInput>& out) {
+    const auto result = utf8_.next(byte);
+    if (result == Utf8Decoder::Step::pending) {
+        return;
+    }
+    state_ = State::ground;
+    const bool alt = altCharacter_;
+    altCharacter_ = false;
+    if (result == Utf8Decoder::Step::complete) {
+        if (!alt) {  // the PC has no Alt codes for characters beyond ASCII
+            out.push_back(typedCharacter(utf8_.codePoint(), startAt_));
+        }
+        return;
+    }
+    out.push_back({DecodedInput::Kind::refused, {}, startAt_});
+    step(byte, at, out);
+}
+
+}  // namespace obc

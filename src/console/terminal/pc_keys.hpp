@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "console/keys.hpp"
+
+namespace obc {
+
+// The PC's answers for keys pressed with modifiers: the one table from which every terminal form
+// of a key takes its result.
+
+// The keys that have a scan code of their own, whatever form the terminal sends them in.
+enum class NamedKey : std::uint8_t {
+    up,
+    down,
+    left,
+    right,
+    home,
+    end,
+    pageUp,
+    pageDown,
+    insert,
+    del,
+    f1,
+    f2,
+    f3,
+    f4,
+    f5,
+    f6,
+    f7,
+    f8,
+    f9,
+    f10,
+    f11,
+    f12,
+};
+
+// Modifiers held with a key. `other` is Super or Hyper, for which the PC has no codes.
+struct Modifiers {
+    bool shift = false;
+    bool alt = false;
+    bool ctrl = false;
+    bool other = false;
+    bool capsLock = false;
+};
+
+// Decodes the terminals' modifier parameter (1 + a bit set: Shift 1, Alt 2, Ctrl 4, Super 8,
+// Hyper 16, Meta 32, Caps Lock 64, Num Lock 128). Meta counts as Alt. Absent or 0 means none.
+Modifiers modifiersFromParameter(unsigned parameter);
+
+// What the PC gives for a named key with modifiers; nothing where it has no code (Ctrl with Alt,
+// Super). Shift alone changes only the function keys.
+std::optional<KeyResult> pcKey(NamedKey key, Modifiers modifiers);
+
+// Alt with the key of this ASCII character (either case of a letter): NUL and the scan code of
+// the key, for the letters, the digits and the unshifted punctuation of the main block.
+std::optional<KeyResult> altCharacterKey(char32_t character);
+
+// Ctrl with the key of this ASCII character: the control code (Ctrl-A is 1, Ctrl-C is 3), or
+// what else the PC gives (Ctrl-2 is NUL 3, Ctrl-Space is a space).
+std::optional<KeyResult> ctrlCharacterKey(char32_t character);
+
+// PC codes of keys that terminals send as control bytes or protocol key numbers.
+namespace pc {
+inline constexpr std::uint8_t kAltEsc = 1;
+inline constexpr std::uint8_t kCtrlAt = 3;  // Ctrl-2 / Ctrl-@, which terminals send as NUL
+inline constexpr std::uint8_t kAltBackspace = 14;
+inline constexpr std::uint8_t kShiftTab = 15;
+inline constexpr std::uint8_t kAltEnter = 28;
+inline constexpr std::uint8_t kCtrlTab = 148;
+inline constexpr std::uint8_t kAltTab = 165;
+inline constexpr char kCtrlEnter = 10;
+inline constexpr char kCtrlBackspace = 127;
+inline constexpr char kTab = 9;
+}  // namespace pc
+
+}  // namespace obc

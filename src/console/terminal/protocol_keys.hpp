@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "console/terminal/key_decoder.hpp"
+
+namespace obc {
+
+// One key event of the progressive keyboard protocol ("CSI code:shifted:base ; modifiers:event ;
+// text u"), or of the "CSI 27 ; modifiers ; code ~" form of other keys with modifiers.
+struct ProtocolKey {
+    unsigned code = 0;     // the key's unshifted character, or a functional key number
+    unsigned shifted = 0;  // the shifted character when reported, else 0
+    unsigned modifiers = 1;
+    unsigned event = 1;     // 1 press, 2 repeat, 3 release
+    std::string_view text;  // the text's code points separated by ':', when reported
+};
+
+// Appends the PC result of the event: nothing for a release or a key the PC lacks, keyDown for a
+// modifier or lock key going down, the typed text, or the key result.
+void decodeProtocolKey(const ProtocolKey& key, Time at, std::vector<DecodedInput>& out);
+
+}  // namespace obc

@@ -1,0 +1,214 @@
+#include "console/terminal/sequence_keys.hpp"
+
+#include <array>
+#include <optional>
+
+#include "console/cp437.hpp"
+#include "console/terminal/pc_keys.hpp"
+#include "console/terminal/protocol_keys.hpp"
+#include "console/terminal/sequence_parameters.hpp"
+
+namespace obc {
+namespace {
+
+constexpr unsigned kRelease = 3;
+constexpr unsigned kPasteStart = 200;
+constexpr unsigned kPasteEnd = 201;
+constexpr unsigned kOtherKey = 27;  // CSI 27 ; modifiers ; code ~
+
+struct LetterKey {
+    char final;
+    NamedKey key;
+};
+// Keys whose CSI or SS3 form ends in a letter (CSI A, CSI 1;5A, SS3 A, SS3 5A).
+constexpr std::array<LetterKey, 10> kLetterKeys = {{
+    {'A', NamedKey::up},
+    {'B', NamedKey::down},
+    {'C', NamedKey::right},
+    {'D', NamedKey::left},
+    {'H', NamedKey::home},
+    {'F', NamedKey::end},
+    {'P', NamedKey::f1},
+    {'Q', NamedKey::f2},
+    {'R', NamedKey::f3},
+    {'S', NamedKey::f4},
+}};
+
+struct NumberKey {
+    unsigned number;
+    NamedKey key;
+};
+// Keys of the CSI number ~ form. 1 and 4 are Home and End as tmux, screen and the Linux console
+// send them, 7 and 8 as rxvt does; 11 to 14 are rxvt's and old xterm's F1 to F4.
+constexpr std::array<NumberKey, 20> kNumberKeys = {{
+    {1, NamedKey::home},   {2, NamedKey::insert},   {3, NamedKey::del},  {4, NamedKey::end},
+    {5, NamedKey::pageUp}, {6, NamedKey::pageDown}, {7, NamedKey::home}, {8, NamedKey::end},
+    {11, NamedKey::f1},    {12, NamedKey::f2},      {13, NamedKey::f3},  {14, NamedKey::f4},
+    {15, NamedKey::f5},    {17, NamedKey::f6},      {18, NamedKey::f7},  {19, NamedKey::f8},
+    {20, NamedKey::f9},    {21, NamedKey::f10},     {23, NamedKey::f11}, {24, NamedKey::f12},
+}};
+
+// rxvt's lower-case arrow finals: with Shift after CSI (CSI a is Shift-Up), with Ctrl after SS3.
+constexpr std::array<LetterKey, 4> kRxvtArrows = {{
+    {'a', NamedKey::up},
+    {'b', NamedKey::down},
+    {'c', NamedKey::right},
+    {'d', NamedKey::left},
+}};
+
+struct KeypadCharacter {
+    char final;
+    char character;
+};
+// The keypad in application mode (SS3 p is 0). SS3 M is the keypad's Enter.
+constexpr std::array<KeypadCharacter, 20> kKeypadCharacters = {{
+    {'p', '0'}, {'q', '1'}, {'r', '2'}, {'s', '3'}, {'t', '4'},  {'u', '5'},  {'v', '6'},
+    {'w', '7'}, {'x', '8'}, {'y', '9'}, {'j', '*'}, {'k', '+'},  {'l', ','},  {'m', '-'},
+    {'n', '.'}, {'o', '/'}, {'X', '='}, {' ', ' '}, {'I', '\t'}, {'M', '\r'},
+}};
+
+template <typename Table>
+auto find(const Table& table, char final) -> const typename Table::value_type* {
+    for (const auto& entry : table) {
+        if (entry.final == final) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+void namedKey(NamedKey key, unsigned modifiers, unsigned event, Time at,
+              std::vector<DecodedInput>& out) {
+    if (event != kRelease) {
+        appendKey(pcKey(key, modifiersFromParameter(modifiers)), at, out);
+    }
+}
+
+// CSI number ; modifiers:event ~, with the paste brackets and the other-keys form.
+PasteMark numberForm(const SequenceParameters& p, Time at, std::vector<DecodedInput>& out) {
+    const unsigned number = p.value(0).value_or(0);
+    const unsigned modifiers = p.value(1).value_or(1);
+    if (number == kPasteStart || number == kPasteEnd) {
+        return number == kPasteStart ? PasteMark::start : PasteMark::end;
+    }
+    if (number == kOtherKey) {
+        ProtocolKey key;
+        key.code = p.value(2).value_or(0);
+        key.modifiers = modifiers;
+        decodeProtocolKey(key, at, out);
+        return PasteMark::none;
+    }
+    for (const auto& entry : kNumberKeys) {
+        if (entry.number == number) {
+            namedKey(entry.key, modifiers, p.value(1, 1).value_or(1), at, out);
+        }
+    }
+    return PasteMark::none;
+}
+
+// rxvt's modified forms: CSI number $ (Shift), ^ (Ctrl), @ (Ctrl and Shift).
+void rxvtNumberForm(const SequenceParameters& p, char final, Time at,
+                    std::vector<DecodedInput>& out) {
+    constexpr unsigned kShift = 2, kCtrl = 5, kCtrlShift = 6;
+    const unsigned modifiers = final == '$' ? kShift : final == '^' ? kCtrl : kCtrlShift;
+    const unsigned number = p.value(0).value_or(0);
+    for (const auto& entry : kNumberKeys) {
+        if (entry.number == number) {
+            namedKey(entry.key, modifiers, 1, at, out);
+        }
+    }
+}
+
+void protocolForm(const SequenceParameters& p, Time at, std::vector<DecodedInput>& out) {
+    const std::string_view text = p.field(2);
+    decodeProtocolKey({.code = p.value(0).value_or(0),
+                       .shifted = p.value(0, 1).value_or(0),
+                       .modifiers = p.value(1).value_or(1),
+                       .event = p.value(1, 1).value_or(1),
+                       .text = text},
+                      at, out);
+}
+
+PasteMark csi(const ControlSequence& s, Time at, std::vector<DecodedInput>& out) {
+    const SequenceParameters p(s.parameters);
+    if (!s.intermediates.empty()) {
+        return PasteMark::none;  // no key has intermediates
+    }
+    if (p.privateMarker() != 0) {
+        // Answers and reports (CSI ? flags u, CSI ? ... c, SGR mouse CSI < ... M) are no keys.
+        if (p.privateMarker() == '?' && s.final == 'u') {
+            out.push_back(
+                {DecodedInput::Kind::keyboardProtocol, std::to_string(p.value(0).value_or(0)), at});
+        }
+        return PasteMark::none;
+    }
+    switch (s.final) {
+        case '~':
+            return numberForm(p, at, out);
+        case '$':
+        case '^':
+        case '@':
+            rxvtNumberForm(p, s.final, at, out);
+            return PasteMark::none;
+        case 'u':
+            protocolForm(p, at, out);
+            return PasteMark::none;
+        case 'Z':  // back tab
+            if (p.value(1, 1).value_or(1) != kRelease) {
+                appendKey(extendedKey(pc::kShiftTab), at, out);
+            }
+            return PasteMark::none;
+        default:
+            break;
+    }
+    if (const auto* rxvt = find(kRxvtArrows, s.final)) {
+        namedKey(rxvt->key, 1, 1, at, out);
+    } else if (const auto* letter = find(kLetterKeys, s.final)) {
+        // Only CSI letter and CSI 1 ; modifiers letter: other numbers are reports (a cursor
+        // position report is CSI row ; column R).
+        if (p.value(0).value_or(1) == 1) {
+            namedKey(letter->key, p.value(1).value_or(1), p.value(1, 1).value_or(1), at, out);
+        }
+    }
+    return PasteMark::none;
+}
+
+void ss3(const ControlSequence& s, Time at, std::vector<DecodedInput>& out) {
+    const SequenceParameters p(s.parameters);
+    // Some terminals put the modifiers after SS3 (SS3 5 A), some as in CSI (SS3 1 ; 5 A).
+    const unsigned modifiers = p.value(p.fieldCount() > 1 ? 1 : 0).value_or(1);
+    constexpr unsigned kCtrl = 5;
+    if (const auto* letter = find(kLetterKeys, s.final)) {
+        namedKey(letter->key, modifiers, 1, at, out);
+    } else if (const auto* rxvt = find(kRxvtArrows, s.final)) {
+        namedKey(rxvt->key, kCtrl, 1, at, out);
+    } else if (const auto* pad = find(kKeypadCharacters, s.final)) {
+        const char c = pad->character;
+        appendKey(c == '\r' ? key::kEnter : ordinaryKey(c), at, out);
+    }
+}
+
+}  // namespace
+
+PasteMark decodeSequence(const ControlSequence& sequence, Time at, std::vector<DecodedInput>& out) {
+    if (sequence.introducer == ControlSequence::Introducer::ss3) {
+        ss3(sequence, at, out);
+        return PasteMark::none;
+    }
+    return csi(sequence, at, out);
+}
+
+DecodedInput typedCharacter(char32_t codePoint, Time at) {
+    if (const auto byte = cp437FromUnicode(codePoint)) {
+        return {DecodedInput::Kind::key, ordinaryKey(static_cast<char>(*byte)), at};
+    }
+    return {DecodedInput::Kind::refused, {}, at};
+}
+
+void appendKey(std::optional<KeyResult> key, Time at, std::vector<DecodedInput>& out) {
+    if (key) {
+        out.push_back({DecodedInput::Kind::key, std::move(*key), at});
+    }
+}
+
+}  // namespace obc

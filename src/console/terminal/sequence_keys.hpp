@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "console/terminal/key_decoder.hpp"
+
+namespace obc {
+
+// A complete control sequence from the terminal.
+struct ControlSequence {
+    enum class Introducer : std::uint8_t { csi, ss3 };
+    Introducer introducer = Introducer::csi;
+    std::string_view parameters;     // bytes 0x30 to 0x3F, private marker included
+    std::string_view intermediates;  // bytes 0x20 to 0x2F
+    char final = 0;
+};
+
+// What a sequence does to the decoder itself.
+enum class PasteMark : std::uint8_t { none, start, end };
+
+// Appends what the sequence means: a key, a key going down, the keyboard protocol's answer, or
+// nothing (every sequence that is no key, such as a report or an answer to a query). Tells when it
+// opens or closes a bracketed paste.
+PasteMark decodeSequence(const ControlSequence& sequence, Time at, std::vector<DecodedInput>& out);
+
+// A typed character as the console takes it: its code page 437 byte, or refused.
+DecodedInput typedCharacter(char32_t codePoint, Time at);
+
+// Appends the key, if there is one (the PC may have no code for what was pressed).
+void appendKey(std::optional<KeyResult> key, Time at, std::vector<DecodedInput>& out);
+
+}  // namespace obc
