@@ -178,6 +178,22 @@ TEST_F(FileFaultTest, WhatMayNotBeWrittenStaysUnchanged) {
     EXPECT_TRUE(fs::is_fifo("FIFO.APP"));
 }
 
+// A link of that name is followed, as saving a file by name does; a link to nowhere is not
+// followed into creating its target.
+TEST_F(FileFaultTest, LinksAreFollowedOnlyToAnExistingFile) {
+    putFile("TARGET", "old");
+    fs::create_symlink("TARGET", "LINK.APP");
+    fs::create_symlink("NOWHERE", "DANGLING.APP");
+    AppRecord linked = distroRecord("LINK");
+    EXPECT_FALSE(write(linked).stopped);
+    EXPECT_EQ(fileBytes("TARGET").substr(0, 21), "aPPLYiNG FoR DiSTRo\r\n");
+    EXPECT_TRUE(fs::is_symlink("LINK.APP"));
+
+    AppRecord dangling = distroRecord("DANGLING");
+    EXPECT_TRUE(reportsFailure(write(dangling), message::kAccessError));
+    EXPECT_FALSE(fs::exists("NOWHERE"));
+}
+
 // Another process holds a write lock of the whole file until the test lets it go.
 class LockHolder {
 public:
