@@ -79,11 +79,19 @@ private:
     std::vector<std::string> mounts_;
 };
 
-// The writer keeps what fitted: a leading part of the bytes, in the file it closed.
-TEST_F(FileFaultTest, AFullDiskKeepsWhatFitted) {
-    if (!whyNoMounts().empty()) {
-        GTEST_SKIP() << whyNoMounts();
+// Faults of a small disk of the test's own, where mounts can be made.
+class DiskFaultTest : public FileFaultTest {
+protected:
+    void SetUp() override {
+        FileFaultTest::SetUp();
+        if (!whyNoMounts().empty()) {
+            GTEST_SKIP() << whyNoMounts();
+        }
     }
+};
+
+// The writer keeps what fitted: a leading part of the bytes, in the file it closed.
+TEST_F(DiskFaultTest, AFullDiskKeepsWhatFitted) {
     ASSERT_TRUE(mountDisk("size=4k")) << std::strerror(errno);
     std::string bytes;
     for (int i = 0; bytes.size() < 3 * 4096; ++i) {
@@ -106,10 +114,7 @@ TEST_F(FileFaultTest, AFullDiskKeepsWhatFitted) {
     EXPECT_EQ(kept, bytes.substr(0, kept.size()));
 }
 
-TEST_F(FileFaultTest, AFullDiskStopsTheRunWithTheFileClosed) {
-    if (!whyNoMounts().empty()) {
-        GTEST_SKIP() << whyNoMounts();
-    }
+TEST_F(DiskFaultTest, AFullDiskStopsTheRunWithTheFileClosed) {
     ASSERT_TRUE(mountDisk("size=8k")) << std::strerror(errno);
     putFile("DISK/FILLER", std::string(8192, 'f'));
     AppRecord record = distroRecord("DISK\\JD");
@@ -120,10 +125,7 @@ TEST_F(FileFaultTest, AFullDiskStopsTheRunWithTheFileClosed) {
 }
 
 // The stop closes the open file, writing out its buffer; a failure there is reported once more.
-TEST_F(FileFaultTest, AFailureWhileTheStopClosesTheFileIsReportedToo) {
-    if (!whyNoMounts().empty()) {
-        GTEST_SKIP() << whyNoMounts();
-    }
+TEST_F(DiskFaultTest, AFailureWhileTheStopClosesTheFileIsReportedToo) {
     ASSERT_TRUE(mountDisk("size=4k")) << std::strerror(errno);
     putFile("DISK/FILLER", std::string(4096, 'f'));
     AppFileWriter writer;
@@ -143,10 +145,7 @@ TEST_F(FileFaultTest, AFailureWhileTheStopClosesTheFileIsReportedToo) {
     EXPECT_FALSE(writer.isOpen());
 }
 
-TEST_F(FileFaultTest, AReadOnlyDiskIsWriteProtected) {
-    if (!whyNoMounts().empty()) {
-        GTEST_SKIP() << whyNoMounts();
-    }
+TEST_F(DiskFaultTest, AReadOnlyDiskIsWriteProtected) {
     ASSERT_TRUE(mountDisk("size=64k")) << std::strerror(errno);
     putFile("DISK/OLD.APP", "old");
     ASSERT_TRUE(remountReadOnly()) << std::strerror(errno);
