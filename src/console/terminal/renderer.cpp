@@ -78,7 +78,7 @@ void Renderer::renderTooSmall(std::string& out) {
         return;
     }
     setInk(model_ == ColourModel::linuxConsole
-               ? std::uint32_t(linuxColourIndex(kNoticeAttribute))
+               ? static_cast<std::uint32_t>(linuxColourIndex(kNoticeAttribute))
                : packed(rgb8FromRgb6(kVgaPalette[kNoticeAttribute])),
            out);
     const int top = (placement_.terminalRows - static_cast<int>(lines.size())) / 2 + 1;
@@ -141,14 +141,20 @@ void Renderer::loadPalette(const Screen& screen, std::string& out) {
 }
 
 void Renderer::drawCells(const Screen& screen, std::string& out) {
-    for (int row = 1; row <= Screen::kRows; ++row) {
-        for (int column = 1; column <= Screen::kColumns; ++column) {
-            const ShownCell wanted = wantedCell(screen, row, column);
-            const ShownCell& now = shown(row, column);
-            const bool blank = wanted.glyph == U' ';
-            if (now.glyph != wanted.glyph || (!blank && now.ink != wanted.ink)) {
-                drawCell(row, column, wanted, out);
-            }
+    std::array<std::uint32_t, kPaletteSize> inks{};
+    for (int attribute = 0; attribute < kPaletteSize; ++attribute) {
+        inks[static_cast<std::size_t>(attribute)] = inkOf(screen, attribute);
+    }
+    for (std::size_t i = 0; i < screen.cells.size(); ++i) {
+        const Cell& cell = screen.cells[i];
+        const bool blank = cell.isBlank();
+        const ShownCell wanted =
+            blank ? ShownCell{U' ', 0}
+                  : ShownCell{unicodeFromCp437(cell.glyph), inks[cell.attribute & 0xFu]};
+        const ShownCell& now = front_[i];
+        if (now.glyph != wanted.glyph || (!blank && now.ink != wanted.ink)) {
+            const int index = static_cast<int>(i);
+            drawCell(index / Screen::kColumns + 1, index % Screen::kColumns + 1, wanted, out);
         }
     }
 }
@@ -272,17 +278,13 @@ void Renderer::hideCursor(std::string& out) {
     }
 }
 
-Renderer::ShownCell Renderer::wantedCell(const Screen& screen, int row, int column) const {
-    const Cell& cell = screen.at(row, column);
-    if (cell.isBlank()) {
-        return {U' ', 0};
+// The colour a glyph of this attribute is drawn in: its palette entry in 24 bits, or on the
+// Linux console the console's index for it.
+std::uint32_t Renderer::inkOf(const Screen& screen, int attribute) const {
+    if (model_ == ColourModel::linuxConsole) {
+        return static_cast<std::uint32_t>(linuxColourIndex(attribute));
     }
-    const auto attribute = static_cast<std::size_t>(cell.attribute & 0xF);
-    const std::uint32_t ink =
-        model_ == ColourModel::linuxConsole
-            ? static_cast<std::uint32_t>(linuxColourIndex(static_cast<int>(attribute)))
-            : packed(rgb8FromRgb6(screen.palette[attribute]));
-    return {unicodeFromCp437(cell.glyph), ink};
+    return packed(rgb8FromRgb6(screen.palette[static_cast<std::size_t>(attribute)]));
 }
 
 Renderer::ShownCell& Renderer::shown(int row, int column) {

@@ -78,7 +78,7 @@ private:
     void hideCursor(std::string& out);
     void wrote(Position at);
 
-    ShownCell wantedCell(const Screen& screen, int row, int column) const;
+    std::uint32_t inkOf(const Screen& screen, int attribute) const;
     ShownCell& shown(int row, int column);
 
     ColourModel model_;
