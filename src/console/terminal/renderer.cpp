@@ -254,11 +254,11 @@ void Renderer::wrote(Position at) {
 
 void Renderer::showCursor(const Screen& screen, CursorShape cursor, std::string& out) {
     if (cursorShape_ != cursor) {
-        const bool linux = model_ == ColourModel::linuxConsole;
+        const bool onConsole = model_ == ColourModel::linuxConsole;
         if (cursor == CursorShape::insert) {
-            out += linux ? escape::kLinuxCursorBlock : escape::kCursorBlock;
+            out += onConsole ? escape::kLinuxCursorBlock : escape::kCursorBlock;
         } else {
-            out += linux ? escape::kLinuxCursorUnderline : escape::kCursorUnderline;
+            out += onConsole ? escape::kLinuxCursorUnderline : escape::kCursorUnderline;
         }
         cursorShape_ = cursor;
     }
