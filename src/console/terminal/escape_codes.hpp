@@ -29,6 +29,10 @@ inline constexpr std::string_view kLinuxCursorBlock = "\x1b[?6c";
 inline constexpr std::string_view kLinuxCursorDefault = "\x1b[?0c";
 // Loads the Linux console's default palette again.
 inline constexpr std::string_view kLinuxPaletteReset = "\x1b]R";
+// Both of the above: the Linux console's default cursor and palette.
+inline constexpr std::string_view kLinuxCursorAndPaletteReset = "\x1b[?0c\x1b]R";
+static_assert(kLinuxCursorAndPaletteReset.starts_with(kLinuxCursorDefault) &&
+              kLinuxCursorAndPaletteReset.ends_with(kLinuxPaletteReset));
 
 // CUP to a 1-based terminal position, leaving out parameters that are 1.
 void appendCursorPosition(std::string& out, int row, int column);

@@ -8,6 +8,7 @@
 
 #include "console/device.hpp"
 #include "console/screen.hpp"
+#include "console/terminal/escape_codes.hpp"
 
 namespace obc {
 
@@ -31,7 +32,8 @@ struct Placement {
 // The bytes that give back what the renderer changed beyond the picture: the cursor's shape and,
 // on the Linux console, its palette. Fixed bytes, so that a crash handler can write them.
 constexpr std::string_view rendererRestore(ColourModel model) {
-    return model == ColourModel::linuxConsole ? "\x1b[?0c\x1b]R" : "\x1b[0 q";
+    return model == ColourModel::linuxConsole ? escape::kLinuxCursorAndPaletteReset
+                                              : escape::kCursorDefault;
 }
 
 // Turns pictures into terminal output. It keeps what the terminal shows and sends only the cells
