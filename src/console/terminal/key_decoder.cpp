@@ -216,28 +216,31 @@ void KeyDecoder::escape(std::uint8_t byte, Time at, std::vector<DecodedInput>& o
 }
 
 void KeyDecoder::sequence(std::uint8_t byte, Time at, std::vector<DecodedInput>& out) {
-    const bool csi = state_ == State::csi;
-    const bool privateForm = !parameters_.empty() && parameters_.front() >= '<';
-    if (isParameter(byte) && intermediates_.empty()) {
-        overflow_ = overflow_ || parameters_.size() == kMaxParameters;
-        if (!overflow_) {
-            parameters_.push_back(static_cast<char>(byte));
-        }
-    } else if (isIntermediate(byte) && csi &&
-               !(byte == '$' && intermediates_.empty() && !privateForm)) {
-        overflow_ = overflow_ || intermediates_.size() == kMaxIntermediates;
-        if (!overflow_) {
-            intermediates_.push_back(static_cast<char>(byte));
-        }
-    } else if (isFinal(byte) || isIntermediate(byte)) {
-        // An SS3 takes any one character as its key; rxvt ends Shift forms in '$'.
+    if (isParameter(byte)) {
+        // A parameter after an intermediate is malformed: swallowed to the sequence's end.
+        overflow_ = overflow_ || !intermediates_.empty();
+        keep(parameters_, kMaxParameters, byte);
+    } else if (isIntermediate(byte) && !endsSequence(byte)) {
+        keep(intermediates_, kMaxIntermediates, byte);
+    } else if (isIntermediate(byte) || isFinal(byte)) {
         finishSequence(static_cast<char>(byte), out);
-    } else if (isParameter(byte)) {
-        overflow_ = true;  // a parameter after an intermediate: malformed, swallowed to its end
     } else {
         // A control or non-ASCII byte cannot be part of a sequence: the sequence was cut short.
         state_ = State::ground;
         step(byte, at, out);
+    }
+}
+
+bool KeyDecoder::endsSequence(std::uint8_t intermediate) const {
+    // An SS3 takes any one character as its key; rxvt ends its Shift forms in '$'.
+    const bool privateForm = !parameters_.empty() && parameters_.front() >= '<';
+    return state_ == State::ss3 || (intermediate == '$' && intermediates_.empty() && !privateForm);
+}
+
+void KeyDecoder::keep(std::string& bytes, std::size_t room, std::uint8_t byte) {
+    overflow_ = overflow_ || bytes.size() == room;
+    if (!overflow_) {
+        bytes.push_back(static_cast<char>(byte));
     }
 }
 

@@ -29,13 +29,21 @@ struct DecodedInput {
 // Turns the byte stream of a terminal into PC key results. A pure state machine of bytes and
 // time: partial input survives across calls, and the timeouts are driven by the times given.
 //
-// It takes the legacy forms of xterm, VTE, kitty, alacritty, rxvt, tmux, GNU screen and the Linux
-// console, bracketed paste, and the progressive keyboard protocol with any of its flags (1 to 31):
-// with "report all keys as escape codes" (8), "report associated text" (16) or "alternate keys"
-// (4) should go with it, so that shifted characters come out right on any layout (without them a
-// shifted key is taken as on a US keyboard). Every other well-formed sequence is swallowed whole.
-// One form is ambiguous: rxvt's Shift form "CSI number $" is taken as final, so the terminal must
-// not be asked for ANSI modes (DECRQM), whose answers end in "$ y".
+// Timing: a byte that arrives less than kEscTimeout after an ESC belongs to it (ESC [ starts a
+// sequence, ESC a is Alt-A); at kEscTimeout an ESC alone is the Esc key. Once a sequence has begun
+// its bytes may come up to kSequenceTimeout apart; input that stalls that long is given up: a
+// sequence is dropped, a half character refused, a paste whose end never came is ended.
+//
+// Forms: the legacy keys of xterm, VTE, kitty, alacritty, rxvt, tmux, GNU screen and the Linux
+// console, with modifiers; bracketed paste as typed text; every other well-formed sequence
+// swallowed whole. Two answers would read as keys, so the terminal must not be asked for them: ANSI
+// modes (DECRQM; rxvt's Shift form "CSI number $" is taken as complete, and the answers end in
+// "$ y"), and the cursor position (a report on row 1, "CSI 1 ; n R", is F3 with modifiers).
+//
+// Progressive keyboard protocol: any flags (1 to 31) are decoded. Bare modifiers going down are
+// reported only with "report all keys as escape codes" (8); with it, "report associated text" (16)
+// should be pushed too, so that shifted characters come out right on any layout (without text or
+// alternate keys (4), a shifted key is taken as on a US keyboard).
 class KeyDecoder {
 public:
     // A lone ESC is the Esc key once nothing has followed it for this long.
@@ -68,6 +76,10 @@ private:
     void control(std::uint8_t byte, Time at, std::vector<DecodedInput>& out);
     void escape(std::uint8_t byte, Time at, std::vector<DecodedInput>& out);
     void sequence(std::uint8_t byte, Time at, std::vector<DecodedInput>& out);
+    // Whether an intermediate byte is the sequence's last.
+    bool endsSequence(std::uint8_t intermediate) const;
+    // Keeps a byte of the pending sequence, unless it has outgrown its room.
+    void keep(std::string& bytes, std::size_t room, std::uint8_t byte);
     void finishSequence(char final, std::vector<DecodedInput>& out);
     void linuxFunction(std::uint8_t byte, Time at, std::vector<DecodedInput>& out);
     void string(std::uint8_t byte, Time at, std::vector<DecodedInput>& out);
