@@ -69,16 +69,13 @@ inline const std::vector<DecoderCase> kCases = {
     // Back tab and the keypad in application mode.
     {"\x1b[Z\x1bOM\x1bOp\x1bOk\x1bOy", {"x15", "^M", "0", "+", "9"}},
     // ESC and a key at once: Alt, where the PC has a code.
-    {"\x1b"
-     "a\x1b"
-     "A\x1bz\x1b"
-     "1\x1b"
-     "0\x1b=",
+    // A letter or digit right after \x1b needs a literal of its own.
+    // clang-format off
+    {"\x1b" "a" "\x1b" "A" "\x1b" "z" "\x1b" "1" "\x1b" "0" "\x1b" "=",
      {"x30", "x30", "x44", "x120", "x129", "x131"}},
     {"\x1b\r\x1b\x7f\x1b\t\x1b;\x1b/", {"x28", "x14", "x165", "x39", "x53"}},
-    {"\x1b!\x1b\xc3\xa9\x1b\x03"
-     "b",
-     {"b"}},
+    {"\x1b!\x1b\xc3\xa9\x1b\x03" "b", {"b"}},
+    // clang-format on
     {"\x1b\x1b[A", {"^[", "x72"}},
     {"\x1b", {"^["}},
     {"\x1b\x1b", {"^[", "^["}},
