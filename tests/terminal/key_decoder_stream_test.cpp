@@ -102,7 +102,13 @@ TEST(KeyDecoderStreamTest, WellFormedInputGivesExactlyTheResultsOfItsParts) {
         Time now{0};
         auto out = feedRandomly(decoder, stream, random, KeyDecoder::kEscTimeout - Time{1}, now);
         decoder.advance(kLater, out);
-        EXPECT_EQ(describe(out), expected);
+        const auto words = describe(out);
+        const auto [got, wanted] =
+            std::mismatch(words.begin(), words.end(), expected.begin(), expected.end());
+        EXPECT_TRUE(got == words.end() && wanted == expected.end())
+            << "first difference at result " << (got - words.begin()) << ": "
+            << (got == words.end() ? "(none)" : *got) << " instead of "
+            << (wanted == expected.end() ? "(none)" : *wanted);
     }
 }
 

@@ -94,6 +94,8 @@ std::optional<Time> KeyDecoder::deadline() const {
             return paste_ ? std::optional{lastAt_ + kSequenceTimeout} : std::nullopt;
         case State::escape:
             return startAt_ + kEscTimeout;
+        case State::stringStart:
+            return lastAt_ + kEscTimeout;
         default:
             return lastAt_ + kSequenceTimeout;
     }
@@ -106,6 +108,13 @@ void KeyDecoder::expire(std::vector<DecodedInput>& out) {
             break;
         case State::escape:
             deliver(keyInput(key::kEsc, startAt_), out);
+            break;
+        case State::stringStart:
+            // Nothing came with the introducer: a key typed with Alt, not a terminal's string
+            // (which would otherwise swallow the typing that follows).
+            if (auto alt = altKey(stringIntroducer_)) {
+                deliver(keyInput(std::move(*alt), startAt_), out);
+            }
             break;
         case State::character:
             out.push_back({DecodedInput::Kind::refused, {}, startAt_});  // cut short
@@ -146,6 +155,9 @@ void KeyDecoder::step(std::uint8_t byte, Time at, std::vector<DecodedInput>& out
                 state_ = State::ground;
             }
             return;
+        case State::stringStart:
+            state_ = State::string;
+            return string(byte, at, out);
         case State::string:
         case State::stringEscape:
             return string(byte, at, out);
@@ -195,7 +207,8 @@ void KeyDecoder::escape(std::uint8_t byte, Time at, std::vector<DecodedInput>& o
         case '_':  // APC
         case '^':  // PM
         case 'X':  // SOS
-            state_ = State::string;
+            state_ = State::stringStart;
+            stringIntroducer_ = byte;
             return;
         case kEsc:  // the first ESC is the Esc key; the second may start a sequence
             deliver(keyInput(key::kEsc, startAt_), out);

@@ -30,9 +30,11 @@ struct DecodedInput {
 // time: partial input survives across calls, and the timeouts are driven by the times given.
 //
 // Timing: a byte that arrives less than kEscTimeout after an ESC belongs to it (ESC [ starts a
-// sequence, ESC a is Alt-A); at kEscTimeout an ESC alone is the Esc key. Once a sequence has begun
-// its bytes may come up to kSequenceTimeout apart; input that stalls that long is given up: a
-// sequence is dropped, a half character refused, a paste whose end never came is ended.
+// sequence, ESC a is Alt-A); at kEscTimeout an ESC alone is the Esc key. A string introducer
+// (ESC ], ESC P, ...) that nothing follows for as long is that key with Alt, so that Alt-] does not
+// swallow the typing after it. Once a sequence has begun its bytes may come up to
+// kSequenceTimeout apart; input that stalls that long is given up: a sequence is dropped, a half
+// character refused, a paste whose end never came is ended.
 //
 // Forms: the legacy keys of xterm, VTE, kitty, alacritty, rxvt, tmux, GNU screen and the Linux
 // console, with modifiers; bracketed paste as typed text; every other well-formed sequence
@@ -67,7 +69,8 @@ private:
         ss3,            // inside ESC O, before the final byte
         linuxFunction,  // after ESC [ [: the Linux console's letter for F1 to F5 follows
         mouse,          // after ESC [ M: the three bytes of an old-style mouse report follow
-        string,         // inside an OSC, DCS, APC, PM or SOS string
+        stringStart,    // after ESC and the introducer of an OSC, DCS, APC, PM or SOS string
+        string,         // inside such a string
         stringEscape,   // after an ESC inside such a string
     };
 
@@ -100,6 +103,7 @@ private:
     std::string parameters_;     // parameter bytes of the pending CSI or SS3
     std::string intermediates_;  // intermediate bytes of the pending CSI
     std::uint8_t mouseBytesLeft_ = 0;
+    std::uint8_t stringIntroducer_ = 0;  // the byte after the ESC that began the pending string
     Utf8Decoder utf8_;
     Time startAt_{};                       // arrival of the pending input's first byte
     Time lastAt_{};                        // arrival of the latest byte
