@@ -14,18 +14,7 @@ TEST_F(ScreensTest, ClosingScreenFadesFiveRampsEndingAtTheTop) {
     showClosingScreen(console, "JD");
     EXPECT_EQ(fadeLevels(),
               joined({ramp(1, 53), ramp(52, 0), ramp(1, 53), ramp(52, 0), ramp(1, 53)}));
-    const auto& pictures = device.pictures();
-    ASSERT_GE(pictures.size(), 265u);
-    for (int row = 1; row <= Screen::kRows; ++row) {
-        EXPECT_TRUE(rowEmpty(pictures[0].screen, row)) << row;
-    }
-    for (std::size_t write = 1; write < 53; ++write) {
-        ASSERT_TRUE(shows(pictures[write].screen, 1, 25, authorCredit, 11)) << write;
-        ASSERT_TRUE(shows(pictures[write].screen, 2, 28, productionCredit, 11)) << write;
-    }
-    for (std::size_t write = 54; write < 265; ++write) {
-        ASSERT_EQ(pictures[write].screen.cells, pictures[53].screen.cells) << write;
-    }
+    expectDrawnOnlyDuringFirstRamp({{1, 25, authorCredit}, {2, 28, productionCredit}}, 265);
 }
 
 // One initial gives a name in columns 19 to 23, eight give one in columns 19 to 30.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/console.hpp"
+#include "screens/palette_fade.hpp"
 #include "support/scripted_device.hpp"
 
 namespace obc::test {
@@ -87,6 +88,28 @@ protected:
             all.insert(all.end(), part.begin(), part.end());
         }
         return all;
+    }
+
+    // The pictures of a fade whose first ramp draws `texts`: nothing at the first palette write,
+    // the texts in colour 11 at every later write of that ramp, and no cell changed by the
+    // `writes` - 53 writes of the later ramps.
+    void expectDrawnOnlyDuringFirstRamp(std::initializer_list<FadeText> texts,
+                                        std::size_t writes) const {
+        const auto& pictures = device.pictures();
+        ASSERT_GE(pictures.size(), writes);
+        for (int row = 1; row <= Screen::kRows; ++row) {
+            EXPECT_TRUE(rowEmpty(pictures[0].screen, row)) << row;
+        }
+        for (std::size_t write = 1; write < 53; ++write) {
+            for (const FadeText& text : texts) {
+                ASSERT_TRUE(shows(pictures[write].screen, text.row, text.column, text.text, 11))
+                    << "write " << write + 1;
+            }
+        }
+        for (std::size_t write = 54; write < writes; ++write) {
+            ASSERT_EQ(pictures[write].screen.cells, pictures[53].screen.cells)
+                << "write " << write + 1;
+        }
     }
 
     ScriptedDevice device;

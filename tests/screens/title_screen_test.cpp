@@ -34,25 +34,7 @@ TEST_F(TitleScreenTest, FadesAttributeElevenUpDownAndUpAgain) {
 
 TEST_F(TitleScreenTest, CreditsAreDrawnAfterEachWriteOfTheFirstRampOnly) {
     showTitleScreen(console);
-    const auto& pictures = device.pictures();
-    ASSERT_GE(pictures.size(), 159u);
-    // The first write comes before anything is drawn, so attribute 11's own colour is never seen.
-    for (int row = 1; row <= Screen::kRows; ++row) {
-        EXPECT_TRUE(rowEmpty(pictures[0].screen, row)) << row;
-    }
-    // From the second write on, both credits stand, drawn again after every write of the ramp:
-    // the cursor stands behind the slogan's line each time.
-    for (std::size_t write = 1; write < 53; ++write) {
-        const Screen& seen = pictures[write].screen;
-        ASSERT_TRUE(shows(seen, 1, 28, productionCredit, 11)) << write;
-        ASSERT_TRUE(shows(seen, 20, 33, titleSlogan, 11)) << write;
-        ASSERT_EQ(seen.cursorRow, 21);
-        ASSERT_EQ(seen.cursorColumn, 1);
-    }
-    // The second and third ramps only change the palette.
-    for (std::size_t write = 54; write < 159; ++write) {
-        ASSERT_EQ(pictures[write].screen.cells, pictures[53].screen.cells) << write;
-    }
+    expectDrawnOnlyDuringFirstRamp({{1, 28, productionCredit}, {20, 33, titleSlogan}}, 159);
 }
 
 TEST_F(TitleScreenTest, LeavesThePictureCursorAndColourForTheSelector) {
