@@ -1,9 +1,22 @@
 #pragma once
 
+#include <termios.h>
+#include <array>
+#include <chrono>
+#include <deque>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "console/device.hpp"
+#include "console/terminal/frame_clock.hpp"
+#include "console/terminal/key_decoder.hpp"
+#include "console/terminal/renderer.hpp"
+#include "console/terminal/signal_watch.hpp"
+#include "console/terminal/terminal_restore.hpp"
+#include "console/terminal/tty_modes.hpp"
 
 namespace obc {
 
@@ -12,13 +25,99 @@ struct TerminalUnavailable : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Thrown in place of ending the process when a device built with endBySignal false meets an
+// ending signal or a terminal that went away: the terminal has been given back by then.
+struct TerminalEnded {
+    int signal = 0;
+};
+
 // The device of the program: the controlling terminal (/dev/tty), in raw mode on its alternate
 // screen while in colour mode, and given back exactly as found at every end.
+//
+// Waiting is done in ppoll() on the terminal and the signal self-pipe, never by spinning. Input is
+// read whenever the device is called, also while a fade is shown, and stamped with its arrival.
 class TerminalDevice : public Device {
 public:
+    struct Options {
+        ColourModel colours = ColourModel::trueColour;
+        // An ending signal, or the terminal's hang-up, ends the process by that signal once the
+        // terminal is given back; false throws TerminalEnded instead.
+        bool endBySignal = true;
+    };
+
+    // How long a poll that finds nothing waits for input: well under a frame, so that a polling
+    // loop still turns often, and long enough that it costs no measurable CPU. A key that arrives
+    // ends the wait at once.
+    static constexpr Time kPollWait{8'000};
+    // The keyboard protocol flags pushed where the terminal offers them: disambiguate (1), all keys
+    // as escape codes (8, which reports Shift or Ctrl going down alone) and their text (16).
+    static constexpr int kProtocolFlags = 1 | 8 | 16;
+
     // Opens /dev/tty and arms the restore for signals and crashes. Throws TerminalUnavailable.
     static std::unique_ptr<TerminalDevice> open();
-    ~TerminalDevice() override = default;
+    // A device on an open terminal that the caller keeps open for as long as the device lives.
+    // Throws TerminalUnavailable when `fd` is not a terminal.
+    TerminalDevice(int fd, Options options);
+    ~TerminalDevice() override;
+    TerminalDevice(const TerminalDevice&) = delete;
+    TerminalDevice& operator=(const TerminalDevice&) = delete;
+
+    void enterColourMode() override;
+    void enterTextMode() override;
+    void present(const Screen& screen, CursorShape cursor) override;
+    void presentPalette(const Screen& screen, int attribute) override;
+    void beep() override;
+    Time now() override;
+    std::optional<KeyEvent> nextEvent(std::optional<Time> deadline) override;
+    std::optional<KeyEvent> pollEvent() override;
+
+private:
+    // Colour mode's hold on the terminal, and its release.
+    void takeTerminal();
+    void giveTerminalBack();
+    void pushKeyboardProtocol();
+    void askToGrow();
+    // Rereads the size and draws the whole picture anew at its place.
+    void placePicture();
+    void draw();
+    void send(std::string_view bytes);
+
+    // One wait in ppoll() for input or a signal, until `until` at most (nothing: no limit) and no
+    // later than the decoder's own deadline; then whatever came is read and handled.
+    void pump(std::optional<Time> until);
+    void readInput();
+    void takeDecoded();
+    std::optional<KeyEvent> takeEvent();
+    void handleSignals();
+    void suspend();
+    void resume();
+    [[noreturn]] void endBy(int signal);
+
+    int fd_;
+    int ownedFd_ = -1;  // closed by the destructor when open() made it
+    Options options_;
+    std::chrono::steady_clock::time_point start_;
+    termios found_{};  // the modes the terminal had before the device changed them
+    SignalWatch signals_;
+    TerminalRestore restore_;
+    Renderer renderer_;
+    KeyDecoder decoder_;
+    FrameClock frames_{Time{0}};
+    std::deque<KeyEvent> events_;        // delivered in order
+    std::vector<DecodedInput> decoded_;  // scratch for the decoder's output
+    std::string out_;                    // scratch for the renderer's output
+    std::array<char, 4096> input_{};     // scratch for reads
+
+    bool colourMode_ = false;       // between enterColourMode and enterTextMode
+    bool held_ = false;             // the terminal is in raw mode on the alternate screen
+    bool queried_ = false;          // the keyboard protocol query went out
+    bool protocolOffered_ = false;  // the terminal answered it
+    bool protocolPushed_ = false;   // our flags are pushed now
+    std::optional<TerminalSize> askedToGrowFrom_;  // the size before asking it to grow
+    bool sizeChanged_ = false;  // it changed since: the original is put back at the end
+    Placement placement_;
+    std::optional<Screen> shown_;  // the latest picture, for a redraw
+    CursorShape shownCursor_ = CursorShape::hidden;
 };
 
 }  // namespace obc

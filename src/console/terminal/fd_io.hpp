@@ -1,0 +1,17 @@
+#pragma once
+
+#include <sys/types.h>
+#include <cstddef>
+#include <string_view>
+
+namespace obc {
+
+// Writes all of `bytes` to a blocking descriptor, going on after partial writes and EINTR.
+// False when the descriptor refuses them (the terminal went away).
+bool writeAll(int fd, std::string_view bytes);
+
+// One read() of at most `size` bytes, repeated when a signal interrupts it: an interrupted read
+// is not the end of input. Returns what read() returns.
+ssize_t readSome(int fd, char* buffer, std::size_t size);
+
+}  // namespace obc

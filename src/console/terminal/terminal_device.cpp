@@ -1,0 +1,372 @@
+#include "console/terminal/terminal_device.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "console/terminal/escape_codes.hpp"
+#include "console/terminal/fd_io.hpp"
+
+namespace obc {
+namespace {
+
+// Each change colour mode makes, with its undo. Setup goes in this order; the undo goes in the
+// reverse one.
+struct ModeStep {
+    std::string_view enter;
+    std::string_view undo;
+};
+constexpr std::string_view kAltScreenOn = "\x1b[?1049h";  // also saves the cursor
+constexpr std::string_view kAltScreenOff = "\x1b[?1049l";
+constexpr std::string_view kAttributesOff = "\x1b[0m";
+constexpr std::string_view kPasteOn = "\x1b[?2004h";
+constexpr std::string_view kPasteOff = "\x1b[?2004l";
+constexpr std::string_view kProtocolPop = "\x1b[<u";
+// The keyboard protocol's flags, then the device attributes, which every terminal answers: a
+// terminal without the protocol answers only the second.
+constexpr std::string_view kProtocolQuery = "\x1b[?u\x1b[c";
+constexpr std::string_view kBell = "\a";
+
+std::string cursorUndo(ColourModel colours) {
+    return std::string(escape::kShowCursor) + std::string(rendererRestore(colours));
+}
+
+std::string resizeRequest(TerminalSize size) {
+    return "\x1b[8;" + std::to_string(size.rows) + ";" + std::to_string(size.columns) + "t";
+}
+
+ColourModel coloursOfTerm() {
+    const char* term = std::getenv("TERM");
+    return term != nullptr && std::string_view(term) == "linux" ? ColourModel::linuxConsole
+                                                                : ColourModel::trueColour;
+}
+
+timespec timespecOf(Time wait) {
+    const auto micros = std::max<Time::rep>(0, wait.count());
+    return {static_cast<time_t>(micros / 1'000'000), static_cast<long>(micros % 1'000'000) * 1000};
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalDevice> TerminalDevice::open() {
+    const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        throw TerminalUnavailable(std::string("obc-appgen: no terminal to run on: ") +
+                                  std::strerror(errno));
+    }
+    try {
+        auto device = std::make_unique<TerminalDevice>(fd, Options{coloursOfTerm(), true});
+        device->ownedFd_ = fd;
+        return device;
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+}
+
+TerminalDevice::TerminalDevice(int fd, Options options)
+    : fd_(fd),
+      options_(options),
+      start_(std::chrono::steady_clock::now()),
+      restore_(fd),
+      renderer_(options.colours) {
+    const auto modes = readModes(fd);
+    if (!modes) {
+        throw TerminalUnavailable(std::string("obc-appgen: no terminal to run on: ") +
+                                  std::strerror(errno));
+    }
+    found_ = *modes;
+}
+
+TerminalDevice::~TerminalDevice() {
+    giveTerminalBack();
+    signals_.unwatch();
+    if (ownedFd_ >= 0) {
+        ::close(ownedFd_);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Colour mode and text mode
+
+void TerminalDevice::enterColourMode() {
+    if (colourMode_) {
+        return;
+    }
+    colourMode_ = true;
+    signals_.watch();
+    takeTerminal();
+    if (!queried_) {
+        queried_ = true;
+        send(kProtocolQuery);
+    }
+    askToGrow();
+}
+
+void TerminalDevice::enterTextMode() {
+    if (!colourMode_) {
+        return;
+    }
+    colourMode_ = false;
+    giveTerminalBack();
+    askedToGrowFrom_.reset();
+    shown_.reset();
+    // Signals that came since the last look are acted on now, with their own handling back: an
+    // ending one ends the program here, as it would have a moment ago.
+    signals_.unwatch();
+    for (int signal : signals_.take()) {
+        if (signal == SIGTSTP) {
+            (void)::raise(SIGSTOP);
+        } else if (signal != SIGCONT && signal != SIGWINCH) {
+            endBy(signal);
+        }
+    }
+}
+
+void TerminalDevice::takeTerminal() {
+    restore_.recordModes(found_);
+    (void)applyModes(fd_, rawModes(found_));
+    const std::string cursor = cursorUndo(options_.colours);
+    const ModeStep steps[] = {
+        {kAltScreenOn, kAltScreenOff},
+        {escape::kHideCursor, cursor},
+        {"", kAttributesOff},  // the renderer sets colours from here on
+        {kPasteOn, kPasteOff},
+    };
+    std::string setup;
+    for (const ModeStep& step : steps) {
+        restore_.recordBytes(step.undo);
+        setup += step.enter;
+    }
+    send(setup);
+    held_ = true;
+    if (protocolOffered_) {
+        pushKeyboardProtocol();
+    }
+    placePicture();
+}
+
+void TerminalDevice::giveTerminalBack() {
+    restore_.undoAll();
+    held_ = false;
+    protocolPushed_ = false;
+    sizeChanged_ = false;
+}
+
+void TerminalDevice::pushKeyboardProtocol() {
+    restore_.recordBytes(kProtocolPop);
+    send("\x1b[>" + std::to_string(kProtocolFlags) + "u");
+    protocolPushed_ = true;
+}
+
+// A terminal smaller than the picture is asked once to grow to it. The Linux console cannot be
+// resized that way.
+void TerminalDevice::askToGrow() {
+    if (placement_.fits() || options_.colours == ColourModel::linuxConsole) {
+        return;
+    }
+    askedToGrowFrom_ = TerminalSize{placement_.terminalRows, placement_.terminalColumns};
+    send(resizeRequest({Screen::kRows, Screen::kColumns}));
+}
+
+void TerminalDevice::placePicture() {
+    const TerminalSize size = readSize(fd_).value_or(TerminalSize{Screen::kRows, Screen::kColumns});
+    if (askedToGrowFrom_ && !sizeChanged_ && size != *askedToGrowFrom_) {
+        sizeChanged_ = true;
+        restore_.recordBytes(resizeRequest(*askedToGrowFrom_));
+    }
+    placement_ = Placement::centred(size.rows, size.columns);
+    renderer_.invalidate(placement_);
+    draw();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Output
+
+void TerminalDevice::present(const Screen& screen, CursorShape cursor) {
+    shown_ = screen;
+    shownCursor_ = cursor;
+    pump(now());  // a resize or an end that came meanwhile is dealt with first
+    draw();
+}
+
+void TerminalDevice::presentPalette(const Screen& screen, int /*attribute*/) {
+    present(screen, CursorShape::hidden);
+    const Time slot = frames_.nextSlot(now());
+    while (now() < slot) {
+        pump(slot);
+    }
+}
+
+void TerminalDevice::draw() {
+    if (!held_ || !shown_) {
+        return;
+    }
+    out_.clear();
+    renderer_.render(*shown_, shownCursor_, out_);
+    send(out_);
+}
+
+void TerminalDevice::beep() {
+    send(kBell);
+}
+
+void TerminalDevice::send(std::string_view bytes) {
+    if (!writeAll(fd_, bytes)) {
+        endBy(SIGHUP);  // the terminal went away
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Input and waiting
+
+Time TerminalDevice::now() {
+    return std::chrono::duration_cast<Time>(std::chrono::steady_clock::now() - start_);
+}
+
+std::optional<KeyEvent> TerminalDevice::nextEvent(std::optional<Time> deadline) {
+    for (;;) {
+        if (auto event = takeEvent()) {
+            return event;
+        }
+        const bool due = deadline && now() >= *deadline;
+        pump(due ? now() : deadline);  // once due, only what is there already is read
+        if (auto event = takeEvent()) {
+            return event;
+        }
+        if (due) {
+            return std::nullopt;
+        }
+    }
+}
+
+std::optional<KeyEvent> TerminalDevice::pollEvent() {
+    if (auto event = takeEvent()) {
+        return event;
+    }
+    pump(now() + kPollWait);
+    return takeEvent();
+}
+
+std::optional<KeyEvent> TerminalDevice::takeEvent() {
+    if (events_.empty()) {
+        return std::nullopt;
+    }
+    KeyEvent event = std::move(events_.front());
+    events_.pop_front();
+    return event;
+}
+
+void TerminalDevice::pump(std::optional<Time> until) {
+    if (const auto pending = decoder_.deadline(); pending && (!until || *pending < *until)) {
+        until = pending;
+    }
+    pollfd watched[] = {{fd_, POLLIN, 0}, {signals_.fd(), POLLIN, 0}};
+    timespec wait{};
+    if (until) {
+        wait = timespecOf(*until - now());
+    }
+    const int ready = ::ppoll(watched, 2, until ? &wait : nullptr, nullptr);
+    if (ready > 0 && (watched[1].revents & POLLIN) != 0) {
+        handleSignals();
+    }
+    if (ready > 0 && watched[0].revents != 0) {
+        if ((watched[0].revents & POLLIN) != 0) {
+            readInput();
+        } else {
+            endBy(SIGHUP);  // hung up or broken, with nothing left to read
+        }
+    }
+    decoder_.advance(now(), decoded_);
+    takeDecoded();
+}
+
+void TerminalDevice::readInput() {
+    const ssize_t got = readSome(fd_, input_.data(), input_.size());
+    if (got <= 0) {
+        endBy(SIGHUP);  // end of input or EIO: the terminal went away
+    }
+    decoder_.feed(std::string_view(input_.data(), static_cast<std::size_t>(got)), now(), decoded_);
+}
+
+void TerminalDevice::takeDecoded() {
+    for (DecodedInput& input : decoded_) {
+        switch (input.kind) {
+            case DecodedInput::Kind::key:
+                events_.push_back({std::move(input.key), input.at});
+                break;
+            case DecodedInput::Kind::keyDown:
+                events_.push_back({KeyResult{}, input.at});
+                break;
+            case DecodedInput::Kind::refused:
+                beep();
+                break;
+            case DecodedInput::Kind::keyboardProtocol:
+                protocolOffered_ = true;
+                if (held_ && !protocolPushed_) {
+                    pushKeyboardProtocol();
+                }
+                break;
+        }
+    }
+    decoded_.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Signals
+
+void TerminalDevice::handleSignals() {
+    for (int signal : signals_.take()) {
+        switch (signal) {
+            case SIGWINCH:
+                if (held_) {
+                    placePicture();
+                }
+                break;
+            case SIGCONT:
+                resume();
+                break;
+            case SIGTSTP:
+                suspend();
+                break;
+            default:
+                endBy(signal);
+        }
+    }
+}
+
+// The terminal is given back and the program stops. SIGSTOP rather than SIGTSTP: a program that
+// leads its own session would not be stopped by SIGTSTP at all.
+void TerminalDevice::suspend() {
+    const bool wasHeld = held_;
+    giveTerminalBack();
+    (void)::raise(SIGSTOP);
+    if (wasHeld) {
+        takeTerminal();
+    }
+}
+
+// Continued after a stop that was not ours: the shell may have set its own modes meanwhile.
+void TerminalDevice::resume() {
+    if (held_) {
+        (void)applyModes(fd_, rawModes(found_));
+        placePicture();
+    }
+}
+
+void TerminalDevice::endBy(int signal) {
+    giveTerminalBack();
+    colourMode_ = false;
+    signals_.unwatch();
+    if (options_.endBySignal) {
+        SignalWatch::endBy(signal);
+    }
+    throw TerminalEnded{signal};
+}
+
+}  // namespace obc

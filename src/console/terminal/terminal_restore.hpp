@@ -1,0 +1,45 @@
+#pragma once
+
+#include <termios.h>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace obc {
+
+// The undo of every change made to a terminal, recorded when the change is made and undone in
+// reverse order, once. A copy is kept ready for a crash: the bytes to write and the modes to set,
+// prebuilt, so that emergencyRestore() needs nothing but write() and tcsetattr().
+class TerminalRestore {
+public:
+    explicit TerminalRestore(int fd);
+    ~TerminalRestore();
+    TerminalRestore(const TerminalRestore&) = delete;
+    TerminalRestore& operator=(const TerminalRestore&) = delete;
+
+    // The terminal's modes are about to change from `found`.
+    void recordModes(const termios& found);
+    // The terminal is about to be sent something that `undo` takes back.
+    void recordBytes(std::string_view undo);
+    // Takes back every recorded change, the latest first, and forgets them. Errors are not
+    // reported: a terminal that went away cannot be given anything back.
+    void undoAll();
+    bool empty() const { return steps_.empty(); }
+
+private:
+    struct Step {
+        std::string bytes;             // to write, or
+        std::optional<termios> modes;  // to set
+    };
+    void publish() const;
+
+    int fd_;
+    std::vector<Step> steps_;
+};
+
+// Writes the prebuilt restore of the live TerminalRestore with write() and tcsetattr(): for
+// crash handlers and std::terminate. Async-signal-safe; does its work once per process.
+void emergencyRestore() noexcept;
+
+}  // namespace obc
