@@ -78,7 +78,7 @@ TEST_F(TerminalDeviceInput, KeysTypedDuringAFadeWaitInOrder) {
 TEST_F(TerminalDeviceInput, EmptyPollsAndWaitsDoNotSpin) {
     const Time cpuBefore = threadCpuTime();
     const Time wallBefore = device_.now();
-    for (int poll = 0; poll < 25; ++poll) {
+    for (int poll = 0; poll < 12; ++poll) {
         EXPECT_FALSE(device_.pollEvent());
     }
     const Time deadline = device_.now() + Time{100'000};

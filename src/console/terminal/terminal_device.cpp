@@ -191,7 +191,8 @@ void TerminalDevice::placePicture() {
 void TerminalDevice::present(const Screen& screen, CursorShape cursor) {
     shown_ = screen;
     shownCursor_ = cursor;
-    pump(now());  // a resize or an end that came meanwhile is dealt with first
+    pollWait_ = kFirstPollWait;  // the picture changed: the caller is busy again
+    pump(now());                 // a resize or an end that came meanwhile is dealt with first
     draw();
 }
 
@@ -246,11 +247,13 @@ std::optional<KeyEvent> TerminalDevice::nextEvent(std::optional<Time> deadline) 
 }
 
 std::optional<KeyEvent> TerminalDevice::pollEvent() {
-    if (auto event = takeEvent()) {
-        return event;
+    auto event = takeEvent();
+    if (!event) {
+        pump(now() + pollWait_);
+        event = takeEvent();
     }
-    pump(now() + kPollWait);
-    return takeEvent();
+    pollWait_ = event ? kFirstPollWait : std::min(2 * pollWait_, kLongestPollWait);
+    return event;
 }
 
 std::optional<KeyEvent> TerminalDevice::takeEvent() {

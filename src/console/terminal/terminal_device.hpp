@@ -45,10 +45,13 @@ public:
         bool endBySignal = true;
     };
 
-    // How long a poll that finds nothing waits for input: well under a frame, so that a polling
-    // loop still turns often, and long enough that it costs no measurable CPU. A key that arrives
-    // ends the wait at once.
-    static constexpr Time kPollWait{8'000};
+    // How long a poll that finds nothing waits for input: short at first, so that a polling loop
+    // turns often while things happen, then doubling up to about ten wake-ups a second while
+    // nothing does (a wake-up costs 30 to 50 us of CPU on a shared machine, and the idle loop
+    // is to stay under 0.1% of a core). A key or a signal ends the wait at once, so the longer
+    // waits are never seen.
+    static constexpr Time kFirstPollWait{4'000};
+    static constexpr Time kLongestPollWait{96'000};
     // The keyboard protocol flags pushed where the terminal offers them: disambiguate (1), all keys
     // as escape codes (8, which reports Shift or Ctrl going down alone) and their text (16).
     static constexpr int kProtocolFlags = 1 | 8 | 16;
@@ -118,6 +121,7 @@ private:
     Placement placement_;
     std::optional<Screen> shown_;  // the latest picture, for a redraw
     CursorShape shownCursor_ = CursorShape::hidden;
+    Time pollWait_ = kFirstPollWait;  // doubles with each poll that finds nothing
 };
 
 }  // namespace obc
