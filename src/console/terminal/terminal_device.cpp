@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "console/terminal/escape_codes.hpp"
 #include "console/terminal/fd_io.hpp"
@@ -351,12 +352,13 @@ void TerminalDevice::suspend() {
     (void)::raise(SIGSTOP);
     if (wasHeld) {
         takeTerminal();
+        retaken_ = true;  // the SIGCONT that woke us needs nothing more
     }
 }
 
 // Continued after a stop that was not ours: the shell may have set its own modes meanwhile.
 void TerminalDevice::resume() {
-    if (held_) {
+    if (!std::exchange(retaken_, false) && held_) {
         (void)applyModes(fd_, rawModes(found_));
         placePicture();
     }

@@ -117,7 +117,8 @@ private:
     bool protocolOffered_ = false;  // the terminal answered it
     bool protocolPushed_ = false;   // our flags are pushed now
     std::optional<TerminalSize> askedToGrowFrom_;  // the size before asking it to grow
-    bool sizeChanged_ = false;  // it changed since: the original is put back at the end
+    bool sizeChanged_ = false;  // it changed since: the first size is put back at the end
+    bool retaken_ = false;      // taken again after our own stop; its SIGCONT needs nothing
     Placement placement_;
     std::optional<Screen> shown_;  // the latest picture, for a redraw
     CursorShape shownCursor_ = CursorShape::hidden;
