@@ -324,13 +324,13 @@ void TerminalDevice::takeDecoded() {
 // ---------------------------------------------------------------------------------------------
 // Signals
 
+// A burst of resizes (a window dragged larger) is drawn once, at the size it ended with.
 void TerminalDevice::handleSignals() {
+    bool resized = false;
     for (int signal : signals_.take()) {
         switch (signal) {
             case SIGWINCH:
-                if (held_) {
-                    placePicture();
-                }
+                resized = true;
                 break;
             case SIGCONT:
                 resume();
@@ -341,6 +341,9 @@ void TerminalDevice::handleSignals() {
             default:
                 endBy(signal);
         }
+    }
+    if (resized && held_) {
+        placePicture();
     }
 }
 
