@@ -1,8 +1,16 @@
 #include <cstdio>
+#include <exception>
+#include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
+#include "appfile/standard_streams.hpp"
+#include "console/console.hpp"
+#include "console/program_end.hpp"
+#include "console/terminal/terminal_device.hpp"
 #include "run/command_line.hpp"
+#include "run/run_driver.hpp"
 
 namespace {
 
@@ -11,13 +19,38 @@ int print(std::FILE* stream, std::string_view text, int status) {
     return std::fflush(stream) == 0 ? status : 1;
 }
 
+// One run on the controlling terminal. The terminal is given back when the device goes, so a
+// failure is reported only after that, on a normal screen.
+int runOnTerminal() {
+    const obc::StandardStreams streams = obc::StandardStreams::detect();
+    std::string failure;
+    int status = 1;
+    try {
+        const std::unique_ptr<obc::TerminalDevice> device = obc::TerminalDevice::open();
+        obc::Console console(*device);
+        status = obc::runApplication(console, streams);
+    } catch (const obc::ProgramEnd& end) {
+        status = end.status;
+    } catch (const std::exception& e) {
+        failure = e.what();
+    } catch (...) {
+        failure = "unexpected failure";
+    }
+    if (!failure.empty()) {
+        // The device's own messages already name the program.
+        const std::string_view prefix = "obc-appgen: ";
+        const bool named = std::string_view(failure).starts_with(prefix);
+        return print(stderr, (named ? "" : std::string(prefix)) + failure + "\n", 1);
+    }
+    return status;
+}
+
 }  // namespace
 
-// Argument handling only, until the terminal device is in place.
 int main(int argc, char** argv) {
     using obc::CommandAction;
-    switch (
-        obc::parseCommandLine(std::span<const char* const>(argv, static_cast<std::size_t>(argc)))) {
+    const auto arguments = std::span<const char* const>(argv, static_cast<std::size_t>(argc));
+    switch (obc::parseCommandLine(arguments)) {
         case CommandAction::help:
             return print(stdout, obc::kHelpText, 0);
         case CommandAction::version:
@@ -27,5 +60,5 @@ int main(int argc, char** argv) {
         case CommandAction::run:
             break;
     }
-    return print(stderr, "obc-appgen: not yet wired to the terminal\n", 1);
+    return runOnTerminal();
 }
