@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -22,6 +23,9 @@ int print(std::FILE* stream, std::string_view text, int status) {
 // One run on the controlling terminal. The terminal is given back when the device goes, so a
 // failure is reported only after that, on a normal screen.
 int runOnTerminal() {
+    // A standard output that nobody reads any more must give a write error, reported like any
+    // other, not end the program by a signal with the terminal still in colour mode.
+    std::signal(SIGPIPE, SIG_IGN);
     const obc::StandardStreams streams = obc::StandardStreams::detect();
     std::string failure;
     int status = 1;

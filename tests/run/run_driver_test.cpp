@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -122,6 +123,27 @@ INSTANTIATE_TEST_SUITE_P(
         CompletedCase{
             "CourierWithLongInitials", {key::kUp, key::kEnter}, 10, "abcdefghij", "ABCDEFGH.APP"}),
     [](const ::testing::TestParamInfo<CompletedCase>& p) { return std::string(p.param.name); });
+
+// The program ignores SIGPIPE, so a standard output that nobody reads gives a write error.
+TEST_F(RunTest, ASavedFileThatCannotBeReportedIsSaidOnStandardError) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    ::close(streams.outputFd);
+    streams.outputFd = ends[1];
+    struct sigaction ignore {};
+    struct sigaction before {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &before);
+    device.key(key::kEnter);
+    answer({"", "", "jd", "", "", "", "", "", "", "", "", ""});
+    const int status = run();
+    ::sigaction(SIGPIPE, &before, nullptr);
+
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(filesLeft(), std::vector<std::string>{"JD.APP"});
+    EXPECT_EQ(standardError(), "obc-appgen: cannot report the saved file: Broken pipe\n");
+}
 
 TEST_F(RunTest, EscInTheSelectorEndsWithStatusZeroAndNoFile) {
     device.key(key::kEsc);
