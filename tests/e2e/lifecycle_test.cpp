@@ -47,6 +47,8 @@ TEST(Lifecycle, EscAbortsAndGivesTheTerminalBack) {
 // the cursor keys arrive as the escape sequences a terminal sends.
 TEST(Lifecycle, KeysTypedDuringTheFadeReachTheSelectorInOrder) {
     PtySession session;
+    // Typed once the program has the terminal, as a person does who sees the title begin.
+    ASSERT_TRUE(session.waitUntil([&] { return session.altScreen(); })) << session.screenDump();
     session.press(keys::kDown);
     session.idle(100ms);
     session.press(keys::kDown);
