@@ -150,18 +150,29 @@ TEST(TerminalDeviceLifecycle, EndingSignalGivesTheTerminalBackAndEndsTheWait) {
     EXPECT_TRUE(sameModes(pty.modes(), found));
 }
 
-// A closed terminal ends a wait that has no deadline, as a hang-up does, instead of spinning on
-// a descriptor that is readable for ever.
-TEST(TerminalDeviceLifecycle, HangUpEndsAWaitForever) {
-    TerminalPty pty;
-    TerminalDevice device(pty.slave(), testOptions());
-    device.enterColourMode();
-    pty.hangUp();
-    try {
-        device.nextEvent(std::nullopt);
-        ADD_FAILURE() << "the wait returned after the hang-up";
-    } catch (const TerminalEnded& ended) {
-        EXPECT_EQ(ended.signal, SIGHUP);
+// A closed terminal ends the program as a hang-up does, whatever it was doing: waiting with no
+// deadline (instead of spinning on a descriptor readable for ever), drawing, or pacing a fade.
+TEST(TerminalDeviceLifecycle, HangUpEndsWhateverTheDeviceIsDoing) {
+    const struct {
+        const char* doing;
+        void (*act)(TerminalDevice&);
+    } cases[] = {
+        {"waiting", [](TerminalDevice& device) { device.nextEvent(std::nullopt); }},
+        {"polling", [](TerminalDevice& device) { device.pollEvent(); }},
+        {"drawing", [](TerminalDevice& device) { device.present(Screen{}, CursorShape::hidden); }},
+        {"fading", [](TerminalDevice& device) { device.presentPalette(Screen{}, 11); }},
+    };
+    for (const auto& c : cases) {
+        TerminalPty pty;
+        TerminalDevice device(pty.slave(), testOptions());
+        device.enterColourMode();
+        pty.hangUp();
+        try {
+            c.act(device);
+            ADD_FAILURE() << c.doing << " went on after the hang-up";
+        } catch (const TerminalEnded& ended) {
+            EXPECT_EQ(ended.signal, SIGHUP) << c.doing;
+        }
     }
 }
 

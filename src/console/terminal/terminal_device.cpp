@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "console/terminal/escape_codes.hpp"
@@ -220,7 +221,7 @@ void TerminalDevice::beep() {
 
 void TerminalDevice::send(std::string_view bytes) {
     if (!writeAll(fd_, bytes)) {
-        endBy(SIGHUP);  // the terminal went away
+        failed("writing to the terminal");
     }
 }
 
@@ -276,6 +277,9 @@ void TerminalDevice::pump(std::optional<Time> until) {
         wait = timespecOf(*until - now());
     }
     const int ready = ::ppoll(watched, 2, until ? &wait : nullptr, nullptr);
+    if (ready < 0 && errno != EINTR) {
+        failed("waiting for the terminal");
+    }
     if (ready > 0 && (watched[1].revents & POLLIN) != 0) {
         handleSignals();
     }
@@ -292,8 +296,11 @@ void TerminalDevice::pump(std::optional<Time> until) {
 
 void TerminalDevice::readInput() {
     const ssize_t got = readSome(fd_, input_.data(), input_.size());
-    if (got <= 0) {
-        endBy(SIGHUP);  // end of input or EIO: the terminal went away
+    if (got == 0) {
+        endBy(SIGHUP);  // end of input: the terminal went away
+    }
+    if (got < 0) {
+        failed("reading the terminal");
     }
     decoder_.feed(std::string_view(input_.data(), static_cast<std::size_t>(got)), now(), decoded_);
 }
@@ -365,6 +372,15 @@ void TerminalDevice::resume() {
         (void)applyModes(fd_, rawModes(found_));
         placePicture();
     }
+}
+
+// EIO is how a terminal that went away answers; any other error is reported.
+void TerminalDevice::failed(const char* doing) {
+    const int error = errno;
+    if (error == EIO) {
+        endBy(SIGHUP);
+    }
+    throw std::system_error(error, std::generic_category(), std::string("obc-appgen: ") + doing);
 }
 
 void TerminalDevice::endBy(int signal) {

@@ -94,6 +94,7 @@ private:
     void handleSignals();
     void suspend();
     void resume();
+    [[noreturn]] void failed(const char* doing);
     [[noreturn]] void endBy(int signal);
 
     int fd_;
