@@ -132,7 +132,7 @@ void TerminalDevice::enterTextMode() {
 
 void TerminalDevice::takeTerminal() {
     restore_.recordModes(found_);
-    (void)applyModes(fd_, rawModes(found_));
+    setRawModes();
     const std::string cursor = cursorUndo(options_.colours);
     const ModeStep steps[] = {
         {kAltScreenOn, kAltScreenOff},
@@ -151,6 +151,12 @@ void TerminalDevice::takeTerminal() {
         pushKeyboardProtocol();
     }
     placePicture();
+}
+
+void TerminalDevice::setRawModes() {
+    if (!applyModes(fd_, rawModes(found_))) {
+        failed("setting the terminal's modes");
+    }
 }
 
 void TerminalDevice::giveTerminalBack() {
@@ -369,7 +375,7 @@ void TerminalDevice::suspend() {
 // Continued after a stop that was not ours: the shell may have set its own modes meanwhile.
 void TerminalDevice::resume() {
     if (!std::exchange(retaken_, false) && held_) {
-        (void)applyModes(fd_, rawModes(found_));
+        setRawModes();
         placePicture();
     }
 }

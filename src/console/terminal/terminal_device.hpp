@@ -77,6 +77,7 @@ public:
 private:
     // Colour mode's hold on the terminal, and its release.
     void takeTerminal();
+    void setRawModes();
     void giveTerminalBack();
     void pushKeyboardProtocol();
     void askToGrow();
