@@ -131,6 +131,26 @@ TEST(TerminalDeviceLifecycle, SmallTerminalIsAskedToGrowAndGetsItsSizeBack) {
     EXPECT_TRUE(inOrder(exit, {"\x1b[8;20;60t", kAltScreenOff})) << exit;
 }
 
+// Continued after a stop that someone else made, the device takes its modes again (a shell may
+// have set its own meanwhile) and draws the whole picture anew.
+TEST(TerminalDeviceLifecycle, ContinuedItTakesItsModesAgainAndRedraws) {
+    TerminalPty pty;
+    const termios found = pty.modes();
+    TerminalDevice device(pty.slave(), testOptions());
+    device.enterColourMode();
+    Screen screen;
+    screen.at(1, 1).glyph = 'Q';
+    device.present(screen, CursorShape::hidden);
+    pty.readUntil("Q");
+
+    ::tcsetattr(pty.slave(), TCSANOW, &found);
+    pty.mark();
+    std::raise(SIGCONT);
+    device.pollEvent();
+    expectRaw(pty.modes());
+    EXPECT_NE(pty.readUntil("Q").find('Q'), std::string::npos);
+}
+
 // An ending signal is acted on at the next wait: the terminal is given back first.
 TEST(TerminalDeviceLifecycle, EndingSignalGivesTheTerminalBackAndEndsTheWait) {
     TerminalPty pty;
