@@ -7,31 +7,17 @@
 #include <string_view>
 
 #include "appfile/report_line.hpp"
+#include "console/fd_io.hpp"
 #include "console/program_end.hpp"
 
 namespace obc {
 namespace {
 
 constexpr int kFailureStatus = 255;
-constexpr std::string_view kReturnPrompt = "Hit any key to return to system";
 // The short pause before the key is awaited, so that a key already on its way does not end the
 // prompt unseen. Console pauses are whole seconds; a key going down ends it early, and is thrown
 // away with the others.
 constexpr int kPromptPauseSeconds = 1;
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
 
 // Writes the report lines through the console or to standard output; false when standard
 // output did not take them.
@@ -46,7 +32,7 @@ bool showReport(const ReportLine& line, Console& console, const StandardStreams&
 
 void awaitReturnKey(Console& console) {
     console.writeLine("");
-    console.writeText(kReturnPrompt);
+    console.writeText(Console::kReturnPrompt);
     console.pause(kPromptPauseSeconds);
     console.discardKeys();
     console.awaitKeyPress();

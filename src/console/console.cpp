@@ -18,7 +18,6 @@ bool inRange(int value, int low, int high) {
 }
 
 constexpr const char* kBreakText = "*Break*";
-constexpr const char* kReturnPrompt = "Hit any key to return to system";
 
 }  // namespace
 

@@ -17,6 +17,8 @@ namespace obc {
 class Console {
 public:
     static constexpr std::size_t kMaxAnswer = 255;
+    // The prompt before the program ends after a break or a failure.
+    static constexpr std::string_view kReturnPrompt = "Hit any key to return to system";
 
     explicit Console(Device& device) : device_(device) {}
 

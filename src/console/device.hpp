@@ -41,8 +41,8 @@ public:
     // The oldest key event not yet delivered. Waits for one until `deadline` at most (forever
     // without one); nothing when none came by then.
     virtual std::optional<KeyEvent> nextEvent(std::optional<Time> deadline) = 0;
-    // The oldest key event, for a poll that must return at once. May wait a short while (well
-    // under a frame) for input, so that a polling loop does not spin.
+    // The oldest key event, for a polling loop. May wait a while for input when none is there,
+    // so that the loop does not spin; input arriving meanwhile ends the wait at once.
     virtual std::optional<KeyEvent> pollEvent() = 0;
 };
 

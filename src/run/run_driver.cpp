@@ -9,6 +9,7 @@
 
 #include "appfile/app_file.hpp"
 #include "appfile/file_name.hpp"
+#include "console/fd_io.hpp"
 #include "console/program_end.hpp"
 #include "run/app_record.hpp"
 #include "screens/closing_screen.hpp"
@@ -59,24 +60,6 @@ Attempt runAttempt(Console& console, const StandardStreams& streams, AppRecord& 
     return Attempt::completed;
 }
 
-// Writes all bytes; the error number of a failed write, or 0.
-int writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written < 0) {
-            return errno;
-        }
-        if (written == 0) {
-            return EIO;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
-
 // Once the screen is gone, says on standard output which file the run left behind, under the
 // name given to the file system. A failure to say so is reported on standard error; the file
 // itself is saved either way.
@@ -84,9 +67,10 @@ void reportSavedFile(const StandardStreams& streams, std::string_view cutInitial
     const FilePath file = appFilePath(cutInitials);
     const std::string name = file.failure ? appFileName(cutInitials) : file.path;
     const std::string line = "obc-appgen: application saved as " + name + "\n";
-    if (const int error = writeAll(streams.outputFd, line); error != 0) {
-        writeAll(streams.errorFd, std::string("obc-appgen: cannot report the saved file: ") +
-                                      std::strerror(error) + "\n");
+    if (!writeAll(streams.outputFd, line)) {
+        const std::string failure =
+            std::string("obc-appgen: cannot report the saved file: ") + std::strerror(errno) + "\n";
+        writeAll(streams.errorFd, failure);
     }
 }
 

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "console/terminal/escape_codes.hpp"
-#include "console/terminal/fd_io.hpp"
+#include "console/fd_io.hpp"
 
 namespace obc {
 namespace {

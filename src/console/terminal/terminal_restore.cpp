@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "console/terminal/fd_io.hpp"
+#include "console/fd_io.hpp"
 #include "console/terminal/tty_modes.hpp"
 
 namespace obc {

@@ -7,7 +7,7 @@
 namespace obc {
 
 // Writes all of `bytes` to a blocking descriptor, going on after partial writes and EINTR.
-// False when the descriptor refuses them (the terminal went away).
+// False when the descriptor refuses them; errno then tells why.
 bool writeAll(int fd, std::string_view bytes);
 
 // One read() of at most `size` bytes, repeated when a signal interrupts it: an interrupted read

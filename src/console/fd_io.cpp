@@ -1,4 +1,4 @@
-#include "console/terminal/fd_io.hpp"
+#include "console/fd_io.hpp"
 
 #include <unistd.h>
 #include <cerrno>
