@@ -1,7 +1,5 @@
 #include "appfile/stop_with_error.hpp"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <optional>
 #include <string_view>

@@ -1,7 +1,5 @@
 #include "run/run_driver.hpp"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <string>
