@@ -15,8 +15,9 @@ using obc::test::SessionOptions;
 
 struct Figures {
     std::vector<double> firstOutputMs;
-    std::vector<double> peakKb;    // VmHWM just before the end
-    std::vector<double> maxRssKb;  // ru_maxrss from wait4, which counts the forked probe too
+    std::vector<double> firstPictureMs;  // until the screen shows a character
+    std::vector<double> peakKb;          // VmHWM just before the end
+    std::vector<double> maxRssKb;        // ru_maxrss from wait4, which counts the forked probe too
 };
 
 // One run: start, wait for the first bytes, let it draw and wait, read its peak, end it.
@@ -26,6 +27,11 @@ void measure(const SessionOptions& options, std::string_view endKey, Figures& fi
         fail("no output", session);
     }
     figures.firstOutputMs.push_back(millisBetween(session.startedAt(), session.chunks()[0].at));
+    if (!session.waitUntil([&] { return session.showsAnything(); }, 10s)) {
+        fail("nothing shown", session);
+    }
+    figures.firstPictureMs.push_back(
+        millisBetween(session.startedAt(), session.chunks().back().at));
     if (!waitForQuiet(session, 300ms)) {
         fail("never quiet", session);
     }
@@ -43,10 +49,10 @@ void measure(const SessionOptions& options, std::string_view endKey, Figures& fi
 
 void report(const char* name, const Figures& f) {
     std::printf(
-        "%-22s first output %7.2f ms (max %7.2f)   peak RSS %6.0f kB (VmHWM)   "
-        "ru_maxrss %6.0f kB\n",
-        name, median(f.firstOutputMs), maxOf(f.firstOutputMs), median(f.peakKb),
-        median(f.maxRssKb));
+        "%-16s first bytes %5.2f ms (max %5.2f)  first glyph %5.2f ms  "
+        "peak RSS %5.0f kB (VmHWM)  ru_maxrss %5.0f kB\n",
+        name, median(f.firstOutputMs), maxOf(f.firstOutputMs), median(f.firstPictureMs),
+        median(f.peakKb), median(f.maxRssKb));
 }
 
 SessionOptions dialogForm() {
