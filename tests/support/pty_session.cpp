@@ -85,8 +85,7 @@ void resetSignals() {
 [[noreturn]] void execChild(const char* program, char** argv, char** envp, const char* cwd,
                             int reportFd) {
     if (::chdir(cwd) == 0) {
-        ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
-        ::fcntl(reportFd, F_SETFD, FD_CLOEXEC);
+        ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);  // the report pipe closes with the exec
         ::execve(program, argv, envp);
     }
     const int error = errno;
@@ -240,6 +239,14 @@ void PtySession::start(const SessionOptions& options) {
     if (::pipe2(report, O_CLOEXEC) < 0) {
         throwErrno("pipe");
     }
+    int outFile = -1;
+    if (!options.standardOutputFile.empty()) {
+        outFile = ::open(options.standardOutputFile.c_str(),
+                         O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (outFile < 0) {
+            throwErrno("open " + options.standardOutputFile.string());
+        }
+    }
 
     std::vector<std::string> argStrings{options.program};
     argStrings.insert(argStrings.end(), options.arguments.begin(), options.arguments.end());
@@ -258,11 +265,14 @@ void PtySession::start(const SessionOptions& options) {
         ::setsid();
         ::ioctl(slave_, TIOCSCTTY, 0);
         ::dup2(slave_, 0);
-        ::dup2(options.separateOutputStreams ? outPipe[1] : slave_, 1);
+        ::dup2(outFile >= 0 ? outFile : options.separateOutputStreams ? outPipe[1] : slave_, 1);
         ::dup2(options.separateOutputStreams ? errPipe[1] : slave_, 2);
         execChild(argv[0], argv.data(), envp.data(), cwd.c_str(), report[1]);
     }
     ::close(report[1]);
+    if (outFile >= 0) {
+        ::close(outFile);
+    }
     if (options.separateOutputStreams) {
         ::close(outPipe[1]);
         ::close(errPipe[1]);
@@ -279,9 +289,7 @@ void PtySession::pump(Millis timeout) {
         pollfd fds[3] = {{masterReadable ? master_ : -1, POLLIN, 0},
                          {stdoutPipe_, POLLIN, 0},
                          {stderrPipe_, POLLIN, 0}};
-        if (fds[0].fd < 0 && fds[1].fd < 0 && fds[2].fd < 0) {
-            return;
-        }
+        // With nothing left to read, poll() just sleeps: the callers' loops never spin.
         if (::poll(fds, 3, wait) <= 0) {
             return;  // nothing more for now (or interrupted: the caller loops)
         }
