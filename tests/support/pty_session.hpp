@@ -77,6 +77,9 @@ struct SessionOptions {
     int columns = 80;
     // Standard output and error to pipes of their own instead of the terminal.
     bool separateOutputStreams = false;
+    // Not empty: standard output to this file (created or emptied) instead of the terminal or its
+    // pipe, as a shell's "> file" does.
+    std::filesystem::path standardOutputFile;
 };
 
 // A program running in a pseudo-terminal of its own, as in a person's terminal window: it is the
