@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+
 #include "e2e/e2e_checks.hpp"
 
 namespace obc::test {
@@ -18,6 +21,8 @@ struct ArgumentCase {
     const char* argument;
     int exitCode;
     bool answersOnStandardOutput;  // else on standard error
+
+    friend void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << c.argument; }
 };
 
 class Arguments : public ::testing::TestWithParam<ArgumentCase> {};
