@@ -22,12 +22,11 @@ Rgb8 redAtLevel(int level) {
     return {component8FromComponent6(static_cast<std::uint8_t>(level)), 0, 0};
 }
 
-// The colours the credit shows through the title: up to 53, down to 0, up from 1 to 53 again.
-// The credit is drawn just after the first palette write, so the terminal first shows it with the
-// second, at level 2.
+// The colours the credit shows through the title: from the faintest red up to 53, down to 0, up
+// from 1 to 53 again.
 std::vector<Rgb8> threeRamps() {
     std::vector<Rgb8> colours;
-    for (int level = 2; level <= kTopLevel; ++level) {
+    for (int level = 1; level <= kTopLevel; ++level) {
         colours.push_back(redAtLevel(level));
     }
     for (int level = kTopLevel - 1; level >= 0; --level) {

@@ -205,6 +205,18 @@ void TerminalDevice::present(const Screen& screen, CursorShape cursor) {
 }
 
 void TerminalDevice::presentPalette(const Screen& screen, int /*attribute*/) {
+    // What was drawn since the last frame is shown first, in the colours it was drawn in, as a
+    // frame of its own: a text drawn right after one palette write is seen in that write's colour
+    // until the next, as on a display whose palette changes between two pictures.
+    if (shown_ && shown_->cells != screen.cells) {
+        Screen drawn = screen;
+        drawn.palette = shown_->palette;
+        showFrame(drawn);
+    }
+    showFrame(screen);
+}
+
+void TerminalDevice::showFrame(const Screen& screen) {
     present(screen, CursorShape::hidden);
     const Time slot = frames_.nextSlot(now());
     while (now() < slot) {

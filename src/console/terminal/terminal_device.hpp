@@ -83,6 +83,8 @@ private:
     void askToGrow();
     // Rereads the size and draws the whole picture anew at its place.
     void placePicture();
+    // Shows one picture as a frame of its own, then waits for the next frame slot.
+    void showFrame(const Screen& screen);
     void draw();
     void send(std::string_view bytes);
 
