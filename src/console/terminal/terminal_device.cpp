@@ -11,8 +11,8 @@
 #include <system_error>
 #include <utility>
 
-#include "console/terminal/escape_codes.hpp"
 #include "console/fd_io.hpp"
+#include "console/terminal/escape_codes.hpp"
 
 namespace obc {
 namespace {
