@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ protected:
 
 struct EditCase {
     const char* name;
+    friend void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
     std::vector<KeyResult> keys;  // Enter follows
     std::string answer;
     std::string cells;  // row 4 from column 32 to 66 afterwards

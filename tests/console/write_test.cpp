@@ -1,4 +1,5 @@
 #include <optional>
+#include <ostream>
 #include <utility>
 
 #include "console_fixture.hpp"
@@ -20,6 +21,7 @@ std::optional<std::pair<int, int>> find(const Screen& screen, char glyph) {
 
 struct WrapCase {
     const char* name;
+    friend void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
     int row, column;                  // where the cursor stands before the write
     int length;                       // the text is "A", then dots, then "Z"
     bool line;                        // writeLine, else writeText

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <string_view>
@@ -44,6 +45,7 @@ void fillDistroForm(PtySession& session, std::string_view initials) {
 
 struct FailureCase {
     const char* name;
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
     std::string_view initials;
     std::string_view message;
     // A read-only file put in the way before the run, empty for none; it must stay unchanged.

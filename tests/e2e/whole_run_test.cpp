@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ namespace {
 
 struct WholeRunCase {
     const char* name;
+    friend void PrintTo(const WholeRunCase& c, std::ostream* os) { *os << c.name; }
     std::vector<std::string_view> selectorKeys;
     std::string_view formTitle;
     std::vector<std::string_view> answers;  // the third is the initials

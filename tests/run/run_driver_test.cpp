@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,7 @@ private:
 
 struct CompletedCase {
     const char* name;
+    friend void PrintTo(const CompletedCase& c, std::ostream* os) { *os << c.name; }
     std::vector<KeyResult> selectorKeys;
     std::size_t fields;
     std::string initials;
@@ -168,6 +170,7 @@ std::size_t findPicture(const ScriptedDevice& device, int row, const std::string
 
 struct RestartCase {
     const char* name;
+    friend void PrintTo(const RestartCase& c, std::ostream* os) { *os << c.name; }
     KeyResult cuttingKey;  // pressed during the restart notice
     bool formShown;        // whether the second attempt reaches the Distro form
 };

@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ protected:
 
 struct CycleCase {
     const char* name;
+    friend void PrintTo(const CycleCase& c, std::ostream* os) { *os << c.name; }
     std::vector<KeyResult> keys;  // Enter follows
     AppKind chosen;
     std::string line;

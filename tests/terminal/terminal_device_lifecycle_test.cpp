@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <exception>
+#include <ostream>
 
 #include "console/terminal/terminal_device.hpp"
 #include "terminal/terminal_pty.hpp"
@@ -199,6 +200,7 @@ TEST(TerminalDeviceLifecycle, HangUpEndsWhateverTheDeviceIsDoing) {
 // A crash ends the program with the prebuilt restore written: modes back, alternate screen left.
 struct Crash {
     const char* name;
+    friend void PrintTo(const Crash& c, std::ostream* os) { *os << c.name; }
     void (*crash)();
     int signal;
 };
