@@ -24,7 +24,10 @@ struct ModeStep {
     std::string_view undo;
 };
 constexpr std::string_view kAltScreenOn = "\x1b[?1049h";  // also saves the cursor
-constexpr std::string_view kAltScreenOff = "\x1b[?1049l";
+// The alternate screen is cleared before it is left: some terminals (tmux after a resize) copy
+// lines of it onto the normal screen on the way out, and a kernel console without the alternate
+// screen would keep the last picture.
+constexpr std::string_view kAltScreenOff = "\x1b[H\x1b[2J\x1b[?1049l";
 constexpr std::string_view kAttributesOff = "\x1b[0m";
 constexpr std::string_view kPasteOn = "\x1b[?2004h";
 constexpr std::string_view kPasteOff = "\x1b[?2004l";
