@@ -16,6 +16,7 @@ constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kCursorShapeReset = "\x1b[0 q";
 constexpr std::string_view kAttributesOff = "\x1b[0m";
+constexpr std::string_view kClearScreen = "\x1b[2J";
 constexpr std::string_view kPasteOn = "\x1b[?2004h";
 constexpr std::string_view kPasteOff = "\x1b[?2004l";
 constexpr std::string_view kProtocolQuery = "\x1b[?u\x1b[c";
@@ -49,8 +50,8 @@ TEST(TerminalDeviceLifecycle, ColourModeTakesTheTerminalAndTextModeGivesItBackEx
     pty.mark();
     device.enterTextMode();
     const std::string exit = pty.readUntil(kAltScreenOff);
-    EXPECT_TRUE(
-        inOrder(exit, {kPasteOff, kAttributesOff, kShowCursor, kCursorShapeReset, kAltScreenOff}))
+    EXPECT_TRUE(inOrder(exit, {kPasteOff, kAttributesOff, kShowCursor, kCursorShapeReset,
+                               kClearScreen, kAltScreenOff}))
         << exit;
     EXPECT_TRUE(sameModes(pty.modes(), found));
 
