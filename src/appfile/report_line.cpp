@@ -33,7 +33,7 @@ std::array<char, 4> hexWord(std::uint16_t value) {
     constexpr std::string_view kDigits = "0123456789ABCDEF";
     std::array<char, 4> digits{};
     for (std::size_t i = 0; i < digits.size(); ++i) {
-        digits[digits.size() - 1 - i] = kDigits[(value >> (4 * i)) & 0xFU];
+        digits[digits.size() - 1 - i] = kDigits[(static_cast<unsigned>(value) >> (4 * i)) & 0xFU];
     }
     return digits;
 }
