@@ -39,10 +39,6 @@ std::optional<Failure> nameFailure(std::string_view initials) {
     return std::nullopt;
 }
 
-char upperCased(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 }  // namespace
 
 std::string cutInitials(std::string_view initials) {
@@ -59,7 +55,7 @@ FilePath appFilePath(std::string_view cutInitials) {
     }
     std::string name;
     for (char c : cutInitials) {
-        name += isSeparator(c) ? '/' : upperCased(c);
+        name += isSeparator(c) ? '/' : upperCasedLetter(c);
     }
     return {utf8FromCp437(name) + std::string(kAppExtension), std::nullopt};
 }

@@ -20,6 +20,12 @@ std::optional<std::uint8_t> cp437FromUnicode(char32_t codePoint);
 // Appends the UTF-8 form of a code point.
 void appendUtf8(std::string& out, char32_t codePoint);
 
+// A letter a to z as its capital; every other byte, code page 437 letters above 127 included,
+// unchanged. The program upper-cases nothing else.
+constexpr char upperCasedLetter(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 // The UTF-8 form of a text of code page 437 bytes, glyph by glyph.
 std::string utf8FromCp437(std::string_view bytes);
 

@@ -1,5 +1,6 @@
 #include "screens/infoform.hpp"
 
+#include "console/cp437.hpp"
 #include "screens/infoform_data.hpp"
 
 namespace obc {
@@ -12,9 +13,7 @@ constexpr int kAnswerColour = 2;
 
 std::string upperCasedInitials(std::string initials) {
     for (char& c : initials) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - ('a' - 'A'));
-        }
+        c = upperCasedLetter(c);
     }
     return initials;
 }
