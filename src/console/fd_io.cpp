@@ -8,9 +8,13 @@ namespace obc {
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            // A descriptor that takes nothing without an error would otherwise be asked forever.
+            if (written == 0) {
+                errno = EIO;
             }
             return false;
         }
