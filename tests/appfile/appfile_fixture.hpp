@@ -14,7 +14,7 @@
 #include "appfile/app_file.hpp"
 #include "console/console.hpp"
 #include "console/program_end.hpp"
-#include "run/app_record.hpp"
+#include "record/app_record.hpp"
 #include "support/scripted_device.hpp"
 
 namespace obc::test {
