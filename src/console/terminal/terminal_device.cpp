@@ -11,8 +11,8 @@
 #include <system_error>
 #include <utility>
 
-#include "console/fd_io.hpp"
 #include "console/terminal/escape_codes.hpp"
+#include "process/fd_io.hpp"
 
 namespace obc {
 namespace {
