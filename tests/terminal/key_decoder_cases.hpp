@@ -13,6 +13,7 @@ using namespace std::string_view_literals;
 struct DecoderCase {
     std::string_view bytes;
     std::vector<std::string> expected;
+    bool whileAnswerAwaited = false;  // fed while the program awaits an answer from the terminal
 };
 
 inline const std::string kLongSequence = "\x1b[" + std::string(300, '1') + "A";
@@ -81,14 +82,20 @@ inline const std::vector<DecoderCase> kCases = {
     {"\x1b\x1b", {"^[", "^["}},
     // Sequences that are no keys are swallowed whole.
     {"\x1b[?62;22c\x1b[>1;10;0c\x1b[24;80R\x1b[I\x1b[O", {}},
-    {"\x1b]11;rgb:0000/0000/0000\x07\x1b]0;t\xc3\xa9tle\x1b\\", {}},
-    {"\x1bP1$r0m\x1b\\\x1b_Gi=1;OK\x1b\\\x1b^pm\x1b\\\x1bXsos\x07", {}},
+    // Strings only while an answer is awaited; the device attributes are the last answer.
+    {"\x1b]11;rgb:0000/0000/0000\x07\x1b]0;t\xc3\xa9tle\x1b\\", {}, true},
+    {"\x1bP1$r0m\x1b\\\x1b_Gi=1;OK\x1b\\\x1b^pm\x1b\\\x1bXsos\x07", {}, true},
+    {"\x1bPx\x1b\\\x1b[?62;22c\x1bPy\x1b\\", {"x25", "y", "x43"}, true},
+    // Unasked, ESC and an introducer are the letter with Alt, and typing goes on at once.
+    {"\x1bPeter\r", {"x25", "e", "t", "e", "r", "^M"}},
+    {"\x1b]0;a\x07\x1b_b\x1b^c\x1bXd\x1b\\",
+     {"x27", "0", ";", "a", "^G", "b", "c", "x45", "d", "x43"}},
     {"\x1b[M #$\x1b[M\xff\x1b\x80\x1b[<0;10;5M\x1b[<0;10;5m", {}},
     {"\x1b[2 q\x1b[?2026;2$y\x1b[25~\x1b[99~\x1b[E\x1bOE\x1b[G\x1b[57427~", {}},
     {"\x1b[200~\x1b[201~", {}},
     {kLongSequence, {}},
     // A sequence cut short by a control byte or ESC gives way to what follows.
-    {"\x1b[1;\x1b[A\x1b[1\r\x1b]0;t\x1b[B", {"x72", "^M", "x80"}},
+    {"\x1b[1;\x1b[A\x1b[1\r\x1b]0;t\x1b[B", {"x72", "^M", "x80"}, true},
     // The keyboard protocol's answer; Ctrl-C and friends in it.
     {"\x1b[?0u\x1b[?3u\x1b[?31u", {"protocol 0", "protocol 3", "protocol 31"}},
     {"\x1b[27u\x1b[27;3u\x1b[13u\x1b[13;3u\x1b[13;5u", {"^[", "x1", "^M", "x28", "^J"}},

@@ -207,9 +207,12 @@ void KeyDecoder::escape(std::uint8_t byte, Time at, std::vector<DecodedInput>& o
         case '_':  // APC
         case '^':  // PM
         case 'X':  // SOS
-            state_ = State::stringStart;
-            stringIntroducer_ = byte;
-            return;
+            if (awaitingAnswer(at)) {
+                state_ = State::stringStart;
+                stringIntroducer_ = byte;
+                return;
+            }
+            break;  // nobody asked: the letter with Alt
         case kEsc:  // the first ESC is the Esc key; the second may start a sequence
             deliver(keyInput(key::kEsc, startAt_), out);
             begin(State::escape, at);
@@ -276,14 +279,21 @@ void KeyDecoder::finishSequence(char final, std::vector<DecodedInput>& out) {
         return;
     }
     if (!paste_) {
-        if (decodeSequence(sequence, startAt_, out) == PasteMark::start) {
-            paste_ = true;
-            pasteReturn_ = false;
+        switch (decodeSequence(sequence, startAt_, out)) {
+            case SequenceMark::pasteStart:
+                paste_ = true;
+                pasteReturn_ = false;
+                break;
+            case SequenceMark::lastAnswer:
+                answerUntil_.reset();
+                break;
+            default:
+                break;
         }
         return;
     }
     discarded_.clear();
-    if (decodeSequence(sequence, startAt_, discarded_) == PasteMark::end) {
+    if (decodeSequence(sequence, startAt_, discarded_) == SequenceMark::pasteEnd) {
         paste_ = false;
     }
 }

@@ -30,11 +30,15 @@ struct DecodedInput {
 // time: partial input survives across calls, and the timeouts are driven by the times given.
 //
 // Timing: a byte that arrives less than kEscTimeout after an ESC belongs to it (ESC [ starts a
-// sequence, ESC a is Alt-A); at kEscTimeout an ESC alone is the Esc key. A string introducer
-// (ESC ], ESC P, ...) that nothing follows for as long is that key with Alt, so that Alt-] does not
-// swallow the typing after it. Once a sequence has begun its bytes may come up to
-// kSequenceTimeout apart; input that stalls that long is given up: a sequence is dropped, a half
-// character refused, a paste whose end never came is ended.
+// sequence, ESC a is Alt-A); at kEscTimeout an ESC alone is the Esc key. Once a sequence has begun
+// its bytes may come up to kSequenceTimeout apart; input that stalls that long is given up: a
+// sequence is dropped, a half character refused, a paste whose end never came is ended.
+//
+// Strings (ESC P, ESC ], ESC _, ESC ^, ESC X and what follows up to their end) come only as answers
+// to questions the program asked, so they are taken as strings only while an answer is awaited
+// (awaitAnswer). Otherwise ESC and the letter are that letter with Alt, and the bytes after it are
+// typing: a string that nobody asked for would swallow every key up to its end. Even while an
+// answer is awaited, an introducer that nothing follows for kEscTimeout is the Alt key.
 //
 // Forms: the legacy keys of xterm, VTE, kitty, alacritty, rxvt, tmux, GNU screen and the Linux
 // console, with modifiers; bracketed paste as typed text; every other well-formed sequence
@@ -59,6 +63,10 @@ public:
     void advance(Time now, std::vector<DecodedInput>& out);
     // When advance() must be called next if no byte arrives; nothing when no input is pending.
     std::optional<Time> deadline() const;
+    // The program sent the terminal a question whose answer ends with the device attributes
+    // (CSI ? ... c), which every terminal answers. Until that answer comes, or until `until` for a
+    // terminal that never answers, strings are taken as answers.
+    void awaitAnswer(Time until) { answerUntil_ = until; }
 
 private:
     enum class State : std::uint8_t {
@@ -94,6 +102,8 @@ private:
     void begin(State state, Time at);
     // Hands on a key, unless a paste is typing only text.
     void deliver(DecodedInput input, std::vector<DecodedInput>& out) const;
+    // Whether input that arrived at `at` may be an answer to the program's question.
+    bool awaitingAnswer(Time at) const { return answerUntil_ && at < *answerUntil_; }
 
     State state_ = State::ground;
     bool paste_ = false;         // inside a bracketed paste: text and line ends only
@@ -107,6 +117,7 @@ private:
     Utf8Decoder utf8_;
     Time startAt_{};                       // arrival of the pending input's first byte
     Time lastAt_{};                        // arrival of the latest byte
+    std::optional<Time> answerUntil_;      // an answer is awaited until then (awaitAnswer)
     std::vector<DecodedInput> discarded_;  // what sequences inside a paste gave: no keys
 };
 

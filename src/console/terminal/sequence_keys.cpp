@@ -85,25 +85,25 @@ void namedKey(NamedKey key, unsigned modifiers, unsigned event, Time at,
 }
 
 // CSI number ; modifiers:event ~, with the paste brackets and the other-keys form.
-PasteMark numberForm(const SequenceParameters& p, Time at, std::vector<DecodedInput>& out) {
+SequenceMark numberForm(const SequenceParameters& p, Time at, std::vector<DecodedInput>& out) {
     const unsigned number = p.value(0).value_or(0);
     const unsigned modifiers = p.value(1).value_or(1);
     if (number == kPasteStart || number == kPasteEnd) {
-        return number == kPasteStart ? PasteMark::start : PasteMark::end;
+        return number == kPasteStart ? SequenceMark::pasteStart : SequenceMark::pasteEnd;
     }
     if (number == kOtherKey) {
         ProtocolKey key;
         key.code = p.value(2).value_or(0);
         key.modifiers = modifiers;
         decodeProtocolKey(key, at, out);
-        return PasteMark::none;
+        return SequenceMark::none;
     }
     for (const auto& entry : kNumberKeys) {
         if (entry.number == number) {
             namedKey(entry.key, modifiers, p.value(1, 1).value_or(1), at, out);
         }
     }
-    return PasteMark::none;
+    return SequenceMark::none;
 }
 
 // rxvt's modified forms: CSI number $ (Shift), ^ (Ctrl), @ (Ctrl and Shift).
@@ -129,18 +129,21 @@ void protocolForm(const SequenceParameters& p, Time at, std::vector<DecodedInput
                       at, out);
 }
 
-PasteMark csi(const ControlSequence& s, Time at, std::vector<DecodedInput>& out) {
+SequenceMark csi(const ControlSequence& s, Time at, std::vector<DecodedInput>& out) {
     const SequenceParameters p(s.parameters);
     if (!s.intermediates.empty()) {
-        return PasteMark::none;  // no key has intermediates
+        return SequenceMark::none;  // no key has intermediates
     }
     if (p.privateMarker() != 0) {
-        // Answers and reports (CSI ? flags u, CSI ? ... c, SGR mouse CSI < ... M) are no keys.
+        // Answers and reports are no keys. The keyboard protocol's flags (CSI ? flags u) are
+        // handed on; the device attributes (CSI ? ... c) end the answers; the rest (the SGR mouse
+        // CSI < ... M, the secondary attributes CSI > ... c) are swallowed.
         if (p.privateMarker() == '?' && s.final == 'u') {
             out.push_back(
                 {DecodedInput::Kind::keyboardProtocol, std::to_string(p.value(0).value_or(0)), at});
         }
-        return PasteMark::none;
+        const bool attributes = p.privateMarker() == '?' && s.final == 'c';
+        return attributes ? SequenceMark::lastAnswer : SequenceMark::none;
     }
     switch (s.final) {
         case '~':
@@ -149,15 +152,15 @@ PasteMark csi(const ControlSequence& s, Time at, std::vector<DecodedInput>& out)
         case '^':
         case '@':
             rxvtNumberForm(p, s.final, at, out);
-            return PasteMark::none;
+            return SequenceMark::none;
         case 'u':
             protocolForm(p, at, out);
-            return PasteMark::none;
+            return SequenceMark::none;
         case 'Z':  // back tab
             if (p.value(1, 1).value_or(1) != kRelease) {
                 appendKey(extendedKey(pc::kShiftTab), at, out);
             }
-            return PasteMark::none;
+            return SequenceMark::none;
         default:
             break;
     }
@@ -170,7 +173,7 @@ PasteMark csi(const ControlSequence& s, Time at, std::vector<DecodedInput>& out)
             namedKey(letter->key, p.value(1).value_or(1), p.value(1, 1).value_or(1), at, out);
         }
     }
-    return PasteMark::none;
+    return SequenceMark::none;
 }
 
 void ss3(const ControlSequence& s, Time at, std::vector<DecodedInput>& out) {
@@ -190,10 +193,11 @@ void ss3(const ControlSequence& s, Time at, std::vector<DecodedInput>& out) {
 
 }  // namespace
 
-PasteMark decodeSequence(const ControlSequence& sequence, Time at, std::vector<DecodedInput>& out) {
+SequenceMark decodeSequence(const ControlSequence& sequence, Time at,
+                            std::vector<DecodedInput>& out) {
     if (sequence.introducer == ControlSequence::Introducer::ss3) {
         ss3(sequence, at, out);
-        return PasteMark::none;
+        return SequenceMark::none;
     }
     return csi(sequence, at, out);
 }

@@ -19,12 +19,18 @@ struct ControlSequence {
 };
 
 // What a sequence does to the decoder itself.
-enum class PasteMark : std::uint8_t { none, start, end };
+enum class SequenceMark : std::uint8_t {
+    none,
+    pasteStart,  // a bracketed paste opens
+    pasteEnd,    // and closes
+    lastAnswer,  // the device attributes: the terminal has answered every question before them
+};
 
 // Appends what the sequence means: a key, a key going down, the keyboard protocol's answer, or
-// nothing (every sequence that is no key, such as a report or an answer to a query). Tells when it
-// opens or closes a bracketed paste.
-PasteMark decodeSequence(const ControlSequence& sequence, Time at, std::vector<DecodedInput>& out);
+// nothing (every sequence that is no key, such as a report or another answer to a query). Tells
+// when it opens or closes a bracketed paste, or is the last answer to the program's questions.
+SequenceMark decodeSequence(const ControlSequence& sequence, Time at,
+                            std::vector<DecodedInput>& out);
 
 // A typed character as the console takes it: its code page 437 byte, or refused.
 DecodedInput typedCharacter(char32_t codePoint, Time at);
