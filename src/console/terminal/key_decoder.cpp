@@ -12,9 +12,7 @@ constexpr std::uint8_t kCan = 0x18;  // CAN and SUB cancel a string
 constexpr std::uint8_t kSub = 0x1A;
 constexpr std::uint8_t kCr = 0x0D;
 constexpr std::uint8_t kLf = 0x0A;
-constexpr std::uint8_t kBs = 0x08;
 constexpr std::uint8_t kDel = 0x7F;
-constexpr std::uint8_t kTab = 0x09;
 
 // Room for the parameters of any key sequence, a protocol key with its text included.
 constexpr std::size_t kMaxParameters = 256;
@@ -32,39 +30,6 @@ bool isFinal(std::uint8_t b) {
 }
 bool isPrintable(std::uint8_t b) {
     return b >= 0x20 && b < kDel;
-}
-
-// A control byte as the PC gives it: NUL is Ctrl-2 (NUL 3), LF from a keypad is Enter, DEL is
-// Backspace, every other code is itself.
-KeyResult controlKey(std::uint8_t b) {
-    switch (b) {
-        case 0:
-            return extendedKey(pc::kCtrlAt);
-        case kLf:
-        case kCr:
-            return key::kEnter;
-        case kDel:
-        case kBs:
-            return key::kBackspace;
-        default:
-            return ordinaryKey(static_cast<char>(b));
-    }
-}
-
-// ESC and a byte at once: that key with Alt, where the PC has a code for it.
-std::optional<KeyResult> altKey(std::uint8_t b) {
-    switch (b) {
-        case kCr:
-        case kLf:
-            return extendedKey(pc::kAltEnter);
-        case kDel:
-        case kBs:
-            return extendedKey(pc::kAltBackspace);
-        case kTab:
-            return extendedKey(pc::kAltTab);
-        default:
-            return isPrintable(b) ? altCharacterKey(b) : std::nullopt;
-    }
 }
 
 DecodedInput keyInput(KeyResult key, Time at) {
@@ -112,7 +77,7 @@ void KeyDecoder::expire(std::vector<DecodedInput>& out) {
         case State::stringStart:
             // Nothing came with the introducer: a key typed with Alt, not a terminal's string
             // (which would otherwise swallow the typing that follows).
-            if (auto alt = altKey(stringIntroducer_)) {
+            if (auto alt = altByteKey(stringIntroducer_)) {
                 deliver(keyInput(std::move(*alt), startAt_), out);
             }
             break;
@@ -181,7 +146,7 @@ void KeyDecoder::ground(std::uint8_t byte, Time at, std::vector<DecodedInput>& o
 
 void KeyDecoder::control(std::uint8_t byte, Time at, std::vector<DecodedInput>& out) {
     if (!paste_) {
-        out.push_back(keyInput(controlKey(byte), at));
+        out.push_back(keyInput(controlByteKey(byte), at));
         return;
     }
     // In a paste a line end is Enter (CR LF one line end) and every other control is dropped:
@@ -226,7 +191,7 @@ void KeyDecoder::escape(std::uint8_t byte, Time at, std::vector<DecodedInput>& o
     } else if (byte >= 0x80) {
         altCharacter_ = true;
         startCharacter(byte, startAt_, out);
-    } else if (auto alt = altKey(byte)) {
+    } else if (auto alt = altByteKey(byte)) {
         out.push_back(keyInput(std::move(*alt), startAt_));
     }
 }
@@ -300,9 +265,8 @@ void KeyDecoder::finishSequence(char final, std::vector<DecodedInput>& out) {
 
 void KeyDecoder::linuxFunction(std::uint8_t byte, Time at, std::vector<DecodedInput>& out) {
     state_ = State::ground;
-    if (byte >= 'A' && byte <= 'E') {
-        const auto key = static_cast<NamedKey>(static_cast<int>(NamedKey::f1) + (byte - 'A'));
-        deliver(keyInput(*pcKey(key, {}), startAt_), out);
+    if (auto key = linuxFunctionKey(static_cast<char>(byte))) {
+        deliver(keyInput(std::move(*key), startAt_), out);
     } else if (!isPrintable(byte)) {
         step(byte, at, out);  // cut short
     }

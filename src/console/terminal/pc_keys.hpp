@@ -61,6 +61,14 @@ std::optional<KeyResult> altCharacterKey(char32_t character);
 // what else the PC gives (Ctrl-2 is NUL 3, Ctrl-Space is a space).
 std::optional<KeyResult> ctrlCharacterKey(char32_t character);
 
+// A control byte from the terminal as the PC gives it: NUL is Ctrl-2 (NUL 3), LF (from a keypad)
+// and CR are Enter, DEL and BS are Backspace, every other code is itself (Ctrl-A is 1, Tab 9).
+KeyResult controlByteKey(std::uint8_t byte);
+
+// ESC and a byte at once: that key with Alt (Alt-A for "a" or "A", Alt-Enter for CR), where the PC
+// has a code for it.
+std::optional<KeyResult> altByteKey(std::uint8_t byte);
+
 // PC codes of keys that terminals send as control bytes or protocol key numbers.
 namespace pc {
 inline constexpr std::uint8_t kAltEsc = 1;

@@ -34,6 +34,15 @@ constexpr std::array<LetterKey, 10> kLetterKeys = {{
     {'S', NamedKey::f4},
 }};
 
+// The Linux console's F1 to F5: ESC [ [ and a letter.
+constexpr std::array<LetterKey, 5> kLinuxFunctionKeys = {{
+    {'A', NamedKey::f1},
+    {'B', NamedKey::f2},
+    {'C', NamedKey::f3},
+    {'D', NamedKey::f4},
+    {'E', NamedKey::f5},
+}};
+
 struct NumberKey {
     unsigned number;
     NamedKey key;
@@ -200,6 +209,13 @@ SequenceMark decodeSequence(const ControlSequence& sequence, Time at,
         return SequenceMark::none;
     }
     return csi(sequence, at, out);
+}
+
+std::optional<KeyResult> linuxFunctionKey(char letter) {
+    if (const auto* entry = find(kLinuxFunctionKeys, letter)) {
+        return pcKey(entry->key, {});
+    }
+    return std::nullopt;
 }
 
 DecodedInput typedCharacter(char32_t codePoint, Time at) {

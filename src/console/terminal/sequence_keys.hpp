@@ -32,6 +32,9 @@ enum class SequenceMark : std::uint8_t {
 SequenceMark decodeSequence(const ControlSequence& sequence, Time at,
                             std::vector<DecodedInput>& out);
 
+// ESC [ [ and a letter: the Linux console's F1 to F5 (A to E).
+std::optional<KeyResult> linuxFunctionKey(char letter);
+
 // A typed character as the console takes it: its code page 437 byte, or refused.
 DecodedInput typedCharacter(char32_t codePoint, Time at);
 
