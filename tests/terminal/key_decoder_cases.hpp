@@ -77,9 +77,27 @@ inline const std::vector<DecoderCase> kCases = {
     {"\x1b\r\x1b\x7f\x1b\t\x1b;\x1b/", {"x28", "x14", "x165", "x39", "x53"}},
     {"\x1b!\x1b\xc3\xa9\x1b\x03" "b", {"b"}},
     // clang-format on
-    {"\x1b\x1b[A", {"^[", "x72"}},
     {"\x1b", {"^["}},
     {"\x1b\x1b", {"^[", "^["}},
+    // ESC in front of a whole key sequence: that key with Alt (rxvt's Alt-Up is ESC ESC [ A).
+    {"\x1b\x1b[A\x1b\x1b[B\x1b\x1b[D\x1b\x1b[C\x1b\x1bOA\x1b\x1b[a\x1b\x1b[1;2A",
+     {"x152", "x160", "x155", "x157", "x152", "x152", "x152"}},
+    {"\x1b\x1b[H\x1b\x1b[F\x1b\x1b[5~\x1b\x1b[6~\x1b\x1b[2~\x1b\x1b[3~\x1b\x1b[7$",
+     {"x151", "x159", "x153", "x161", "x162", "x163", "x151"}},
+    {"\x1b\x1bOP\x1b\x1b[12~\x1b\x1b[[C\x1b\x1b[15~\x1b\x1b[1;2S\x1b\x1b[21~\x1b\x1b[23~\x1b\x1b["
+     "24~",
+     {"x104", "x105", "x106", "x108", "x107", "x113", "x139", "x140"}},
+    {"\x1b\x1b[97u\x1b\x1b[13u\x1b\x1b[27;2;65~\x1b\x1bOM\x1b\x1bOq\x1b\x1b[Z",
+     {"x30", "x28", "x30", "x28", "x120", "x165"}},
+    // Ctrl-Alt has no code; a release is nothing.
+    {"\x1b\x1b[1;5A\x1b\x1bOa\x1b\x1b[99;5u\x1b\x1b[1;3:3A", {}},
+    // Before anything else the first ESC is the Esc key.
+    // clang-format off
+    {"\x1b\x1b\x1b[A\x1b\x1b" "a\x1b\x1b\r", {"^[", "x152", "^[", "x30", "^[", "x28"}},
+    // clang-format on
+    {"\x1b\x1b[?62c\x1b\x1b[25~\x1b\x1b[1;\r\x1b\x1b[M #$\x1b\x1b[[Z",
+     {"^[", "^[", "^[", "^M", "^[", "^["}},
+    {"\x1b\x1b[200~a\x1b[201~\x1b\x1b]0\x07", {"^[", "a", "^[", "x27", "0", "^G"}},
     // Sequences that are no keys are swallowed whole.
     {"\x1b[?62;22c\x1b[>1;10;0c\x1b[24;80R\x1b[I\x1b[O", {}},
     // Strings only while an answer is awaited; the device attributes are the last answer.

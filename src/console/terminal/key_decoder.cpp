@@ -72,6 +72,7 @@ void KeyDecoder::expire(std::vector<DecodedInput>& out) {
             paste_ = false;
             break;
         case State::escape:
+            flushAltPrefix(out);
             deliver(keyInput(key::kEsc, startAt_), out);
             break;
         case State::stringStart:
@@ -86,7 +87,8 @@ void KeyDecoder::expire(std::vector<DecodedInput>& out) {
             altCharacter_ = false;
             break;
         default:
-            break;  // a sequence cut short is dropped
+            flushAltPrefix(out);  // a sequence cut short is dropped
+            break;
     }
     state_ = State::ground;
 }
@@ -99,6 +101,13 @@ void KeyDecoder::begin(State state, Time at) {
 void KeyDecoder::deliver(DecodedInput input, std::vector<DecodedInput>& out) const {
     if (!paste_) {
         out.push_back(std::move(input));
+    }
+}
+
+void KeyDecoder::flushAltPrefix(std::vector<DecodedInput>& out) {
+    if (altPrefix_) {
+        altPrefix_ = false;
+        deliver(keyInput(key::kEsc, prefixAt_), out);
     }
 }
 
@@ -159,6 +168,9 @@ void KeyDecoder::control(std::uint8_t byte, Time at, std::vector<DecodedInput>& 
 }
 
 void KeyDecoder::escape(std::uint8_t byte, Time at, std::vector<DecodedInput>& out) {
+    if (byte != '[' && byte != 'O') {
+        flushAltPrefix(out);  // only a key sequence takes the ESC before it as Alt
+    }
     switch (byte) {
         case '[':
         case 'O':
@@ -178,8 +190,9 @@ void KeyDecoder::escape(std::uint8_t byte, Time at, std::vector<DecodedInput>& o
                 return;
             }
             break;  // nobody asked: the letter with Alt
-        case kEsc:  // the first ESC is the Esc key; the second may start a sequence
-            deliver(keyInput(key::kEsc, startAt_), out);
+        case kEsc:  // the first ESC is Alt if the second starts a key sequence, else the Esc key
+            altPrefix_ = true;
+            prefixAt_ = startAt_;
             begin(State::escape, at);
             return;
         default:
@@ -208,6 +221,7 @@ void KeyDecoder::sequence(std::uint8_t byte, Time at, std::vector<DecodedInput>&
     } else {
         // A control or non-ASCII byte cannot be part of a sequence: the sequence was cut short.
         state_ = State::ground;
+        flushAltPrefix(out);
         step(byte, at, out);
     }
 }
@@ -232,42 +246,51 @@ void KeyDecoder::finishSequence(char final, std::vector<DecodedInput>& out) {
         return;
     }
     if (state_ == State::csi && bare && final == 'M') {
+        flushAltPrefix(out);
         state_ = State::mouse;
         mouseBytesLeft_ = kMouseReportBytes;
         return;
     }
+    const bool alt = altPrefix_;
     const ControlSequence sequence{
         state_ == State::csi ? ControlSequence::Introducer::csi : ControlSequence::Introducer::ss3,
-        parameters_, intermediates_, final};
+        parameters_, intermediates_, final, alt};
     state_ = State::ground;
     if (overflow_) {
+        flushAltPrefix(out);
         return;
     }
-    if (!paste_) {
-        switch (decodeSequence(sequence, startAt_, out)) {
-            case SequenceMark::pasteStart:
-                paste_ = true;
-                pasteReturn_ = false;
-                break;
-            case SequenceMark::lastAnswer:
-                answerUntil_.reset();
-                break;
-            default:
-                break;
-        }
+    altPrefix_ = false;
+    decoded_.clear();
+    const SequenceMark mark = decodeSequence(sequence, alt ? prefixAt_ : startAt_, decoded_);
+    if (alt && mark != SequenceMark::key) {
+        deliver(keyInput(key::kEsc, prefixAt_), out);  // no key took the ESC before it
+    }
+    if (paste_) {
+        paste_ = mark != SequenceMark::pasteEnd;  // a sequence in a paste gives no key
         return;
     }
-    discarded_.clear();
-    if (decodeSequence(sequence, startAt_, discarded_) == SequenceMark::pasteEnd) {
-        paste_ = false;
+    out.insert(out.end(), std::make_move_iterator(decoded_.begin()),
+               std::make_move_iterator(decoded_.end()));
+    if (mark == SequenceMark::pasteStart) {
+        paste_ = true;
+        pasteReturn_ = false;
+    } else if (mark == SequenceMark::lastAnswer) {
+        answerUntil_.reset();
     }
 }
 
 void KeyDecoder::linuxFunction(std::uint8_t byte, Time at, std::vector<DecodedInput>& out) {
     state_ = State::ground;
-    if (auto key = linuxFunctionKey(static_cast<char>(byte))) {
-        deliver(keyInput(std::move(*key), startAt_), out);
-    } else if (!isPrintable(byte)) {
+    const bool alt = altPrefix_;
+    altPrefix_ = false;
+    if (auto key = linuxFunctionKey(static_cast<char>(byte), alt)) {
+        deliver(keyInput(std::move(*key), alt ? prefixAt_ : startAt_), out);
+        return;
+    }
+    altPrefix_ = alt;
+    flushAltPrefix(out);
+    if (!isPrintable(byte)) {
         step(byte, at, out);  // cut short
     }
 }

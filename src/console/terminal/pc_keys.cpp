@@ -97,11 +97,11 @@ char lowerAscii(char32_t c) {
 Modifiers modifiersFromParameter(unsigned parameter) {
     const unsigned bits = parameter > 0 ? parameter - 1 : 0;
     Modifiers m;
-    m.shift = (bits & 1U) != 0;
-    m.alt = (bits & (2U | 32U)) != 0;
-    m.ctrl = (bits & 4U) != 0;
-    m.other = (bits & (8U | 16U)) != 0;
-    m.capsLock = (bits & 64U) != 0;
+    m.shift = (bits & modifier::kShift) != 0;
+    m.alt = (bits & (modifier::kAlt | modifier::kMeta)) != 0;
+    m.ctrl = (bits & modifier::kCtrl) != 0;
+    m.other = (bits & (modifier::kSuper | modifier::kHyper)) != 0;
+    m.capsLock = (bits & modifier::kCapsLock) != 0;
     return m;
 }
 

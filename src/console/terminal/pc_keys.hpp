@@ -45,8 +45,23 @@ struct Modifiers {
     bool capsLock = false;
 };
 
-// Decodes the terminals' modifier parameter (1 + a bit set: Shift 1, Alt 2, Ctrl 4, Super 8,
-// Hyper 16, Meta 32, Caps Lock 64, Num Lock 128). Meta counts as Alt. Absent or 0 means none.
+// The terminals' modifier parameter is 1 + a set of these bits; absent or 0 means none.
+namespace modifier {
+inline constexpr unsigned kShift = 1;
+inline constexpr unsigned kAlt = 2;
+inline constexpr unsigned kCtrl = 4;
+inline constexpr unsigned kSuper = 8;
+inline constexpr unsigned kHyper = 16;
+inline constexpr unsigned kMeta = 32;
+inline constexpr unsigned kCapsLock = 64;
+inline constexpr unsigned kNumLock = 128;
+constexpr unsigned parameter(unsigned bits) {
+    return bits + 1;
+}
+inline constexpr unsigned kNone = parameter(0);
+}  // namespace modifier
+
+// Decodes the terminals' modifier parameter. Meta counts as Alt; Num Lock changes nothing.
 Modifiers modifiersFromParameter(unsigned parameter);
 
 // What the PC gives for a named key with modifiers; nothing where it has no code (Ctrl with Alt,

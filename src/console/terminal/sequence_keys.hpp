@@ -16,11 +16,13 @@ struct ControlSequence {
     std::string_view parameters;     // bytes 0x30 to 0x3F, private marker included
     std::string_view intermediates;  // bytes 0x20 to 0x2F
     char final = 0;
+    bool alt = false;  // an ESC came right before it: the key with Alt, as rxvt sends Alt-Up
 };
 
 // What a sequence does to the decoder itself.
 enum class SequenceMark : std::uint8_t {
-    none,
+    none,        // no key: swallowed
+    key,         // a key, even where the PC has no code for it (Ctrl-Alt-Up)
     pasteStart,  // a bracketed paste opens
     pasteEnd,    // and closes
     lastAnswer,  // the device attributes: the terminal has answered every question before them
@@ -32,8 +34,8 @@ enum class SequenceMark : std::uint8_t {
 SequenceMark decodeSequence(const ControlSequence& sequence, Time at,
                             std::vector<DecodedInput>& out);
 
-// ESC [ [ and a letter: the Linux console's F1 to F5 (A to E).
-std::optional<KeyResult> linuxFunctionKey(char letter);
+// ESC [ [ and a letter: the Linux console's F1 to F5 (A to E), with Alt after an ESC.
+std::optional<KeyResult> linuxFunctionKey(char letter, bool alt);
 
 // A typed character as the console takes it: its code page 437 byte, or refused.
 DecodedInput typedCharacter(char32_t codePoint, Time at);
