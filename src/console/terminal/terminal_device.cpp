@@ -35,6 +35,8 @@ constexpr std::string_view kProtocolPop = "\x1b[<u";
 // The keyboard protocol's flags, then the device attributes, which every terminal answers: a
 // terminal without the protocol answers only the second.
 constexpr std::string_view kProtocolQuery = "\x1b[?u\x1b[c";
+// How long the answer to it is awaited from a terminal that does not answer at all.
+constexpr Time kAnswerWait{1'000'000};
 constexpr std::string_view kBell = "\a";
 
 std::string cursorUndo(ColourModel colours) {
@@ -109,6 +111,7 @@ void TerminalDevice::enterColourMode() {
     if (!queried_) {
         queried_ = true;
         send(kProtocolQuery);
+        decoder_.awaitAnswer(now() + kAnswerWait);
     }
     askToGrow();
 }
