@@ -6,6 +6,19 @@
 
 namespace obc {
 
+// How the terminal shows colour: 24-bit colour; the nearest of the 256-colour palette's fixed
+// colours; the nearest of the 16 ANSI colours; or the Linux console's 16 colours, which the
+// program loads with the picture's palette.
+enum class ColourModel { trueColour, colours256, colours16, linuxConsole };
+
+// What the renderer needs to know of a terminal besides its size.
+struct TerminalProfile {
+    ColourModel colours = ColourModel::trueColour;
+    // Erasing paints in the current background colour, so the terminal can be painted black by
+    // erasing it; otherwise erased cells take the terminal's own background.
+    bool backgroundErase = false;
+};
+
 // A colour as terminals take it: red, green and blue of 0 to 255 each.
 struct Rgb8 {
     std::uint8_t red = 0;
