@@ -162,18 +162,25 @@ WindowKeyDown keyOrSilent(const std::optional<KeyResult>& result) {
 // The code of a main-block key with Ctrl or Alt. Ctrl follows the layout's letter (Ctrl-A is the
 // key showing A); Alt gives the scan code of the key's place, as the PC does.
 WindowKeyDown characterKey(const KeyRow& row, SDL_Keycode symbol, Modifiers m) {
+    if (!m.other && !m.ctrl && !m.alt) {
+        return {};  // typed text follows
+    }
+    WindowKeyDown down{WindowKeyDown::Kind::silent, {}, true};
+    std::optional<KeyResult> code;
     if (m.other || (m.ctrl && m.alt)) {
-        return {WindowKeyDown::Kind::silent, {}};
-    }
-    if (m.alt) {
-        return keyOrSilent(altCharacterKey(static_cast<char32_t>(row.us)));
-    }
-    if (m.ctrl) {
+        code = std::nullopt;
+    } else if (m.alt) {
+        code = altCharacterKey(static_cast<char32_t>(row.us));
+    } else {
         const bool ascii = symbol > 0 && symbol < 0x80;
-        return keyOrSilent(ctrlCharacterKey(ascii ? static_cast<char32_t>(symbol)
-                                                  : static_cast<char32_t>(row.us)));
+        code =
+            ctrlCharacterKey(ascii ? static_cast<char32_t>(symbol) : static_cast<char32_t>(row.us));
     }
-    return {};  // typed text follows
+    if (code) {
+        down.kind = WindowKeyDown::Kind::key;
+        down.key = *code;
+    }
+    return down;
 }
 
 // Enter, Esc, Backspace and Tab: their plain code, or what the PC gives with a modifier.

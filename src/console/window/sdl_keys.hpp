@@ -11,13 +11,16 @@ namespace obc {
 // What a key going down in the window gives, as the PC keyboard would.
 struct WindowKeyDown {
     enum class Kind {
-        key,         // `key` is the PC key; a text event that echoes it is dropped
+        key,         // `key` is the PC key
         keyDown,     // only a key going down (Shift alone); its text, if any, follows as typed text
-        silent,      // a key going down with Ctrl or Alt that the PC gives no code for; no text
+        silent,      // a key going down with Ctrl or Alt that the PC gives no code for
         fullScreen,  // Alt-Enter: the window's own key, not the program's
     };
     Kind kind = Kind::keyDown;
     KeyResult key;
+    // A character key with Ctrl or Alt: a text event right after it only echoes the character
+    // and is dropped.
+    bool echoDropped = false;
 };
 
 // The PC key for an SDL key-down: its scan code (the key's place on the keyboard), the symbol of

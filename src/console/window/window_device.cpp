@@ -371,7 +371,7 @@ void WindowDevice::handle(const SDL_Event& event) {
 
 void WindowDevice::handleKeyDown(const SDL_KeyboardEvent& key) {
     const WindowKeyDown down = pcKeyDown(key.keysym.scancode, key.keysym.sym, key.keysym.mod);
-    dropText_ = down.kind != WindowKeyDown::Kind::keyDown;
+    dropText_ = down.echoDropped;
     if (down.kind == WindowKeyDown::Kind::fullScreen) {
         if (key.repeat == 0) {
             toggleFullScreen();
