@@ -275,6 +275,22 @@ TEST_F(WindowDeviceTest, BeepWithoutSoundFlashesQuietly) {
     ::unlink(path);
 }
 
+// Alt-Enter switches full screen on and off; the program never sees it.
+TEST_F(WindowDeviceTest, AltEnterTogglesFullScreen) {
+    WindowDevice device(font, options);
+    const auto fullScreen = [&] {
+        return (SDL_GetWindowFlags(device.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+               SDL_WINDOW_FULLSCREEN_DESKTOP;
+    };
+    ASSERT_FALSE(fullScreen());
+    pushKey(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT);
+    EXPECT_TRUE(eventsNow(device).empty());
+    EXPECT_TRUE(fullScreen());
+    pushKey(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_RALT);
+    EXPECT_TRUE(eventsNow(device).empty());
+    EXPECT_FALSE(fullScreen());
+}
+
 TEST_F(WindowDeviceTest, TextModeShowsBlack) {
     WindowDevice device(font, options);
     Screen screen;

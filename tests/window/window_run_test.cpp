@@ -114,6 +114,16 @@ protected:
         client_->xdotool({"type", "--window", std::to_string(window_), "--delay", "15", text});
     }
 
+    // Types each answer and Enter after it.
+    void answer(std::initializer_list<const char*> answers) {
+        for (const char* text : answers) {
+            if (*text != '\0') {
+                type(text);
+            }
+            key("Return");
+        }
+    }
+
     std::optional<int> waitForEnd(std::chrono::milliseconds patience = 30s) {
         auto status = waitForChild(pid_, patience);
         ended_ = status.has_value();
@@ -201,12 +211,7 @@ TEST_F(WindowRun, CoderRunFromTheFadesToTheFile) {
                             "\xB3"
                             "Coder Infoform"
                             "\xB3"));
-    for (const char* answer : {"n", "a", "Zx", "C", "", "", "", "a week", "", "r1"}) {
-        if (*answer != '\0') {
-            type(answer);
-        }
-        key("Return");
-    }
+    answer({"n", "a", "Zx", "C", "", "", "", "a week", "", "r1"});
     type("r2");
     ASSERT_TRUE(waitsToShow(28, 1, "[r2."));
     const Capture form = steadyShot();
@@ -287,12 +292,7 @@ TEST_F(WindowRun, ShiftEndsTheRestartPauseAndClosingIsAHangUp) {
                             "\xB3"
                             "Distro Infoform"
                             "\xB3"));
-    for (const char* answer : {"n", "a", ""}) {
-        if (*answer != '\0') {
-            type(answer);
-        }
-        key("Return");
-    }
+    answer({"n", "a", ""});
     ASSERT_TRUE(waitsToShow(4, 1, "ReSTaRTiNG aPP GeNeRaToR"));
     const auto shown = SteadyClock::now();
     key("Shift_L");
@@ -325,12 +325,7 @@ TEST_F(WindowRun, FailureReportShowsInTheWindowAndGoesToRedirectedOutput) {
                             "\xB3"
                             "Distro Infoform"
                             "\xB3"));
-    for (const char* answer : {"Jo Tester", "", "nodir/x", "", "", "", "", "", "", "", "", ""}) {
-        if (*answer != '\0') {
-            type(answer);
-        }
-        key("Return");
-    }
+    answer({"Jo Tester", "", "nodir/x", "", "", "", "", "", "", "", "", ""});
     ASSERT_TRUE(waitsToShow(29, 1, "Hit any key to return to system"));
     const std::string report = "Path not found in module .{8} at address [0-9A-F]{4}:[0-9A-F]{4}";
     const std::string reportRow = reader_->rowText(steadyShot(), 27);
