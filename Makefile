@@ -4,8 +4,13 @@
 #   make test   builds and runs every test
 #   make sanitize-test   the same tests under AddressSanitizer and UndefinedBehaviorSanitizer
 #   make bench  builds the benchmarks and probes
+#   make install     installs into PREFIX (/usr/local), staged under DESTDIR if given
+#   make uninstall   removes every file the last install put in place (the same DESTDIR)
+#   make package     builds the Debian package build/obc-appgen_VERSION_ARCH.deb
 
-.PHONY: all build run test sanitize-test bench format clean packages
+.PHONY: all build run test sanitize-test bench install uninstall package format clean packages
+
+PREFIX ?= /usr/local
 
 all: build
 
@@ -28,6 +33,15 @@ sanitize-test: packages
 	@ctest --preset sanitize
 
 bench: build
+
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+
+uninstall:
+	@DESTDIR="$(DESTDIR)" cmake --build build --target uninstall
+
+package: build
+	@cd build && cpack -G DEB
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.hpp')
