@@ -6,7 +6,7 @@
 #   make bench  builds the benchmarks and probes
 #   make install     installs into PREFIX (/usr/local), staged under DESTDIR if given
 #   make uninstall   removes every file the last install put in place (the same DESTDIR)
-#   make package     builds the Debian package build/obc-appgen_VERSION_ARCH.deb
+#   make package     builds the Debian package build-package/obc-appgen_VERSION_ARCH.deb
 
 .PHONY: all build run test sanitize-test bench install uninstall package format clean packages
 
@@ -40,11 +40,14 @@ install: build
 uninstall:
 	@DESTDIR="$(DESTDIR)" cmake --build build --target uninstall
 
-package: build
-	@cd build && cpack -G DEB
+# The package's programs are built for their place under /usr, in a build folder of their own.
+package: packages
+	@cmake --preset package >/dev/null
+	@cmake --build --preset package
+	@cd build-package && cpack -G DEB
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.hpp')
 
 clean:
-	@rm -rf build build-debug build-sanitize
+	@rm -rf build build-debug build-sanitize build-package

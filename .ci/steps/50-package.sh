@@ -25,14 +25,14 @@ if [ -n "$left" ]; then
 fi
 
 # The package.
-rm -f build/obc-appgen_*.deb
+rm -f build-package/obc-appgen_*.deb
 make package
-debs=(build/obc-appgen_*.deb)
+debs=(build-package/obc-appgen_*.deb)
 [ ${#debs[@]} -eq 1 ] || { echo "expected one package, found: ${debs[*]}" >&2; exit 1; }
 deb=${debs[0]}
 version=$(dpkg-deb -f "$deb" Version)
 arch=$(dpkg-deb -f "$deb" Architecture)
-[ "$deb" = "build/obc-appgen_${version}_${arch}.deb" ] || { echo "unexpected name: $deb" >&2; exit 1; }
+[ "$deb" = "build-package/obc-appgen_${version}_${arch}.deb" ] || { echo "unexpected name: $deb" >&2; exit 1; }
 dpkg-deb -I "$deb"
 dpkg-deb -c "$deb"
 lintian --fail-on error --info "$deb"
