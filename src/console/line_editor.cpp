@@ -23,7 +23,11 @@ LineEditor::LineEditor(Screen& screen, std::size_t maxLength)
       limit_(screen.cursorRow <= Screen::kWindowRows ? kWindowEnd : kGridEnd),
       colour_(static_cast<std::uint8_t>(screen.colour)) {}
 
-LineEditor::Outcome LineEditor::feed(std::string_view key) {
+LineEditor::Outcome LineEditor::feed(const KeyEvent& event) {
+    const std::string_view key = event.key;
+    if (event.text && key.size() == 1) {
+        return type(key[0]);  // a glyph, whatever control key shares its code
+    }
     if (key == key::kEnter) {
         return Outcome::entered;
     }
@@ -36,10 +40,10 @@ LineEditor::Outcome LineEditor::feed(std::string_view key) {
         eraseAll();
     } else if (key.size() == 2 && key[0] == '\0') {
         onExtendedKey(static_cast<unsigned char>(key[1]));
-    } else if (isTypedCharacter(key)) {
+    } else if (isGlyphKey(key)) {
         return type(key[0]);
     }
-    // Every other key, control codes included, is ignored: it never becomes part of an answer.
+    // Every other key, control keys included, is ignored: it never becomes part of an answer.
     return Outcome::editing;
 }
 
@@ -151,9 +155,8 @@ void LineEditor::placeCursorAtEnd() {
     placeCursor();
 }
 
-int LineEditor::lastRow() const {
-    const int last = start_ + (text_.empty() ? 0 : static_cast<int>(text_.size()) - 1);
-    return last / Screen::kColumns + 1;
+int LineEditor::rowBehind() const {
+    return (start_ + static_cast<int>(text_.size())) / Screen::kColumns + 1;
 }
 
 }  // namespace obc

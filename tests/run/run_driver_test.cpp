@@ -254,5 +254,34 @@ TEST_F(RunTest, AFailedFileEndsWithItsStatusAndNoClosingScreen) {
     EXPECT_NE(standardOutput().find("Bad file name"), std::string::npos) << standardOutput();
 }
 
+// Typed glyphs below 32 are answers like any other: the section sign, the pilcrow and the smiley
+// reach the file.
+TEST_F(RunTest, TypedGlyphsBelow32ReachTheFile) {
+    device.key(key::kEnter);
+    answer(
+        {"a\x15"
+         "b\x14"
+         "c\x01"
+         "d",
+         "", "jd", "", "", "", "", "", "", "", "", ""});
+    EXPECT_EQ(run(), 0);
+    ASSERT_EQ(filesLeft(), std::vector<std::string>{"JD.APP"});
+    std::ifstream in(fs::path("JD.APP"), std::ios::binary);
+    const std::string file{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(file.find("a\x15"
+                        "b\x14"
+                        "c\x01"
+                        "d"),
+              std::string::npos);
+}
+
+TEST_F(RunTest, ASmileyInTheInitialsIsABadFileName) {
+    device.key(key::kEnter);
+    answer({"", "", "j\x01", "", "", "", "", "", "", "", "", ""});
+    EXPECT_EQ(run(), 255);
+    EXPECT_TRUE(filesLeft().empty());
+    EXPECT_NE(standardOutput().find("Bad file name"), std::string::npos) << standardOutput();
+}
+
 }  // namespace
 }  // namespace obc::test

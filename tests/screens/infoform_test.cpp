@@ -190,6 +190,19 @@ TEST_F(InfoformTest, LanguageRunningOverItsGuideLeavesTheNextReadAtItsOwnColumn)
     EXPECT_EQ(cells(13, 32, 14), "[abcdefghijkZ.");
 }
 
+// A first reason of 159 characters fills row 28 to column 80; its Enter scrolls the window, and
+// the second reason is read on row 28 of the moved screen, below the first.
+TEST_F(InfoformTest, ASecondReasonNeverOverwritesAFirstThatFillsColumn80) {
+    const std::string first(159, 'f');
+    answer({"n", "a", "jd", "", "", "", "", "", "", "", first, "second"});
+    EXPECT_EQ(fillInfoform(console, AppKind::distro, record), FormResult::complete);
+    EXPECT_EQ(record.reason1, first);
+    EXPECT_EQ(record.reason2, "second");
+    EXPECT_EQ(cells(26, 1, 80), "[" + std::string(79, 'f'));
+    EXPECT_EQ(cells(27, 1, 80), std::string(80, 'f'));
+    EXPECT_EQ(cells(28, 1, 80), " second" + std::string(73, ' '));
+}
+
 TEST_F(InfoformTest, ASecondQuickEnterInTheSelectorGivesAnEmptyName) {
     device.keys({key::kEnter, key::kEnter});
     answer({"al", "jd", "", "", "", "", "", "", "", ""});

@@ -147,7 +147,7 @@ void KeyDecoder::ground(std::uint8_t byte, Time at, std::vector<DecodedInput>& o
         startCharacter(byte, at, out);
     } else if (isPrintable(byte)) {
         pasteReturn_ = false;
-        out.push_back(keyInput(ordinaryKey(static_cast<char>(byte)), at));
+        out.push_back({DecodedInput::Kind::text, ordinaryKey(static_cast<char>(byte)), at});
     } else {
         control(byte, at, out);
     }

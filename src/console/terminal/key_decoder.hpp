@@ -16,6 +16,8 @@ namespace obc {
 struct DecodedInput {
     enum class Kind {
         key,               // a key result for the console (one character, or NUL and a scan code)
+        text,              // a typed or pasted character: its code page 437 byte in `key`, a
+                           // glyph even below 32 (the section sign is 21)
         keyDown,           // a key went down that gives no character (Shift or Ctrl alone)
         refused,           // a typed character that code page 437 cannot hold: the device beeps
         keyboardProtocol,  // the terminal answered the keyboard-protocol query (flags in `key`,

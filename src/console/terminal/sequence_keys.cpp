@@ -243,7 +243,7 @@ std::optional<KeyResult> linuxFunctionKey(char letter, bool alt) {
 
 DecodedInput typedCharacter(char32_t codePoint, Time at) {
     if (const auto byte = cp437FromUnicode(codePoint)) {
-        return {DecodedInput::Kind::key, ordinaryKey(static_cast<char>(*byte)), at};
+        return {DecodedInput::Kind::text, ordinaryKey(static_cast<char>(*byte)), at};
     }
     return {DecodedInput::Kind::refused, {}, at};
 }

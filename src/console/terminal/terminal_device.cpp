@@ -335,6 +335,9 @@ void TerminalDevice::takeDecoded() {
             case DecodedInput::Kind::key:
                 events_.push_back({std::move(input.key), input.at});
                 break;
+            case DecodedInput::Kind::text:
+                events_.push_back({std::move(input.key), input.at, true});
+                break;
             case DecodedInput::Kind::keyDown:
                 events_.push_back({KeyResult{}, input.at});
                 break;
