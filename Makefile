@@ -4,8 +4,9 @@
 #   make test   builds and runs every test
 #   make sanitize-test   the same tests under AddressSanitizer and UndefinedBehaviorSanitizer
 #   make bench  builds the benchmarks and probes
+#   make fuzz   builds the libFuzzer targets at build-fuzz/fuzz/ (clang); .ci/steps/40-fuzz.sh runs them
 
-.PHONY: all build run test sanitize-test bench format clean packages
+.PHONY: all build run test sanitize-test bench fuzz format clean packages
 
 all: build
 
@@ -29,8 +30,12 @@ sanitize-test: packages
 
 bench: build
 
+fuzz: packages
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz
+
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.hpp')
 
 clean:
-	@rm -rf build build-debug build-sanitize
+	@rm -rf build build-debug build-sanitize build-fuzz
