@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "appfile/standard_streams.hpp"
 #include "console/console.hpp"
 #include "console/program_end.hpp"
 #include "console/terminal/terminal_device.hpp"
+#include "process/standard_streams.hpp"
 #include "run/command_line.hpp"
 #include "run/run_driver.hpp"
 

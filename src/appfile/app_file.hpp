@@ -1,8 +1,8 @@
 #pragma once
 
-#include "appfile/standard_streams.hpp"
 #include "console/console.hpp"
-#include "run/app_record.hpp"
+#include "process/standard_streams.hpp"
+#include "record/app_record.hpp"
 
 namespace obc {
 

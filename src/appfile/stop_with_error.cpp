@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "appfile/report_line.hpp"
-#include "console/fd_io.hpp"
 #include "console/program_end.hpp"
+#include "process/fd_io.hpp"
 
 namespace obc {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "appfile/app_file_writer.hpp"
 #include "appfile/error_messages.hpp"
-#include "appfile/standard_streams.hpp"
 #include "console/console.hpp"
+#include "process/standard_streams.hpp"
 
 namespace obc {
 

@@ -7,9 +7,9 @@
 
 #include "appfile/app_file.hpp"
 #include "appfile/file_name.hpp"
-#include "console/fd_io.hpp"
 #include "console/program_end.hpp"
-#include "run/app_record.hpp"
+#include "process/fd_io.hpp"
+#include "record/app_record.hpp"
 #include "screens/closing_screen.hpp"
 #include "screens/infoform.hpp"
 #include "screens/title_screen.hpp"

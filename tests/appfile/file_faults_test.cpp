@@ -109,7 +109,7 @@ TEST_F(DiskFaultTest, AFullDiskKeepsWhatFitted) {
     }
     writer.close();
     EXPECT_FALSE(writer.isOpen());
-    const std::string kept = fileBytes("DISK/JD.APP");
+    const std::string kept = readFile("DISK/JD.APP");
     EXPECT_EQ(kept.size(), 4096U);
     EXPECT_EQ(kept, bytes.substr(0, kept.size()));
 }
@@ -120,7 +120,7 @@ TEST_F(DiskFaultTest, AFullDiskStopsTheRunWithTheFileClosed) {
     AppRecord record = distroRecord("DISK\\JD");
     const WriteOutcome outcome = write(record);
     EXPECT_TRUE(reportsFailure(outcome, message::kDiskFull)) << outcome.output;
-    EXPECT_EQ(fileBytes("DISK/JD.APP"), "");
+    EXPECT_EQ(readFile("DISK/JD.APP"), "");
     EXPECT_FALSE(isOpenHere("DISK/JD.APP"));
 }
 
@@ -155,8 +155,8 @@ TEST_F(DiskFaultTest, AReadOnlyDiskIsWriteProtected) {
         const WriteOutcome outcome = write(record);
         EXPECT_TRUE(reportsFailure(outcome, message::kPermissionDenied)) << outcome.output;
     }
-    EXPECT_EQ(fileBytes("DISK/NEW.APP"), "<missing>");
-    EXPECT_EQ(fileBytes("DISK/OLD.APP"), "old");
+    EXPECT_EQ(readFile("DISK/NEW.APP"), "<missing>");
+    EXPECT_EQ(readFile("DISK/OLD.APP"), "old");
 }
 
 // What is there under the name and may not be written stays as it is; nothing waits on it.
@@ -172,8 +172,8 @@ TEST_F(FileFaultTest, WhatMayNotBeWrittenStaysUnchanged) {
         const WriteOutcome outcome = write(record);
         EXPECT_TRUE(reportsFailure(outcome, message::kAccessError)) << outcome.output;
     }
-    EXPECT_EQ(fileBytes("RO.APP"), "old");
-    EXPECT_EQ(fileBytes("DIR.APP/inside"), "x");
+    EXPECT_EQ(readFile("RO.APP"), "old");
+    EXPECT_EQ(readFile("DIR.APP/inside"), "x");
     EXPECT_TRUE(fs::is_fifo("FIFO.APP"));
 }
 
@@ -185,7 +185,7 @@ TEST_F(FileFaultTest, LinksAreFollowedOnlyToAnExistingFile) {
     fs::create_symlink("NOWHERE", "DANGLING.APP");
     AppRecord linked = distroRecord("LINK");
     EXPECT_FALSE(write(linked).stopped);
-    EXPECT_EQ(fileBytes("TARGET").substr(0, 21), "aPPLYiNG FoR DiSTRo\r\n");
+    EXPECT_EQ(readFile("TARGET").substr(0, 21), "aPPLYiNG FoR DiSTRo\r\n");
     EXPECT_TRUE(fs::is_symlink("LINK.APP"));
 
     AppRecord dangling = distroRecord("DANGLING");
@@ -245,7 +245,7 @@ TEST_F(FileFaultTest, AFileLockedByAnotherProgramIsRefused) {
     AppRecord record = distroRecord("JD");
     const WriteOutcome outcome = write(record);
     EXPECT_TRUE(reportsFailure(outcome, message::kPermissionDenied)) << outcome.output;
-    EXPECT_EQ(fileBytes("JD.APP"), "old");
+    EXPECT_EQ(readFile("JD.APP"), "old");
 }
 
 // In a child, so that the limit binds nothing else: the lowest free descriptor becomes the limit,
@@ -280,8 +280,8 @@ TEST_F(FileFaultTest, NoMoreOpenFilesIsTooManyFiles) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         EXPECT_TRUE(output.starts_with(reportStart(message::kTooManyFiles))) << output;
     }
-    EXPECT_EQ(fileBytes("NEW.APP"), "<missing>");
-    EXPECT_EQ(fileBytes("OLD.APP"), "old");
+    EXPECT_EQ(readFile("NEW.APP"), "<missing>");
+    EXPECT_EQ(readFile("OLD.APP"), "old");
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <atomic>
 #include <cstring>
 
-#include "console/fd_io.hpp"
 #include "console/terminal/tty_modes.hpp"
+#include "process/fd_io.hpp"
 
 namespace obc {
 namespace {

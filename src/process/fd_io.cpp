@@ -1,4 +1,4 @@
-#include "console/fd_io.hpp"
+#include "process/fd_io.hpp"
 
 #include <unistd.h>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "appfile/standard_streams.hpp"
+#include "process/standard_streams.hpp"
 
 #include <termios.h>
 #include <unistd.h>
