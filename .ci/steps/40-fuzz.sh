@@ -14,7 +14,7 @@ for fuzzer in build-fuzz/fuzz/*_fuzzer; do
     cp -r "fuzz/corpus/$name/." "$work/$name/corpus/"
   fi
   echo "--- $name: $seconds s"
-  if ! "$fuzzer" -max_total_time="$seconds" -max_len=1024 -timeout=10 -print_final_stats=1 \
+  if ! "$fuzzer" -max_total_time="$seconds" -max_len=1024 -len_control=0 -timeout=10 -print_final_stats=1 \
       -artifact_prefix="$work/$name/artifacts/" "$work/$name/corpus" >"$work/$name/log" 2>&1; then
     tail -n 60 "$work/$name/log"
     for artifact in "$work/$name/artifacts"/*; do
