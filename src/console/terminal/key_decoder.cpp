@@ -189,9 +189,9 @@ void KeyDecoder::escape(std::uint8_t byte, Time at, std::vector<DecodedInput>& o
                 stringIntroducer_ = byte;
                 return;
             }
-            break;      // nobody asked: the letter with Alt
-        case kEscByte:  // the first ESC is Alt if the second starts a key sequence, else the Esc
-                        // key
+            break;  // nobody asked: the letter with Alt
+        case kEscByte:
+            // The first ESC is Alt if the second starts a key sequence, else the Esc key.
             altPrefix_ = true;
             prefixAt_ = startAt_;
             begin(State::escape, at);
@@ -283,13 +283,12 @@ void KeyDecoder::finishSequence(char final, std::vector<DecodedInput>& out) {
 
 void KeyDecoder::linuxFunction(std::uint8_t byte, Time at, std::vector<DecodedInput>& out) {
     state_ = State::ground;
-    const bool alt = altPrefix_;
-    altPrefix_ = false;
-    if (auto key = linuxFunctionKey(static_cast<char>(byte), alt)) {
-        deliver(keyInput(std::move(*key), alt ? prefixAt_ : startAt_), out);
+    if (auto key = linuxFunctionKey(static_cast<char>(byte), altPrefix_)) {
+        const Time first = altPrefix_ ? prefixAt_ : startAt_;
+        altPrefix_ = false;
+        deliver(keyInput(std::move(*key), first), out);
         return;
     }
-    altPrefix_ = alt;
     flushAltPrefix(out);
     if (!isPrintable(byte)) {
         step(byte, at, out);  // cut short
