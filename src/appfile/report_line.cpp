@@ -16,11 +16,12 @@ struct StepAddress {
 };
 
 constexpr StepAddress kStepAddresses[] = {
-    {FileStep::drive, 0x0F2A, 0x0112},    {FileStep::name, 0x0F2A, 0x0134},
-    {FileStep::allocate, 0x0F2A, 0x0166}, {FileStep::openExisting, 0x0F2A, 0x01A0},
-    {FileStep::lock, 0x0F2A, 0x01C8},     {FileStep::create, 0x0F2A, 0x01F3},
-    {FileStep::reopen, 0x0F2A, 0x0219},   {FileStep::write, 0x0F2A, 0x0288},
-    {FileStep::sync, 0x0F2A, 0x02D4},     {FileStep::close, 0x0F2A, 0x02F1},
+    {FileStep::drive, 0x0F2A, 0x0112},        {FileStep::name, 0x0F2A, 0x0134},
+    {FileStep::allocate, 0x0F2A, 0x0166},     {FileStep::directory, 0x0F2A, 0x0181},
+    {FileStep::openExisting, 0x0F2A, 0x01A0}, {FileStep::lock, 0x0F2A, 0x01C8},
+    {FileStep::create, 0x0F2A, 0x01F3},       {FileStep::write, 0x0F2A, 0x0288},
+    {FileStep::sync, 0x0F2A, 0x02D4},         {FileStep::close, 0x0F2A, 0x02F1},
+    {FileStep::replace, 0x0F2A, 0x0316},      {FileStep::discard, 0x0F2A, 0x033B},
 };
 
 StepAddress addressOf(FileStep step) {

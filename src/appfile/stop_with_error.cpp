@@ -38,27 +38,15 @@ void awaitReturnKey(Console& console) {
     console.writeLine("");
 }
 
-// Closes the open file, writing out its buffer; the failure this meets, if any.
-std::optional<ReportLine> closeOpenFile(AppFileWriter* openFile) {
-    if (openFile == nullptr) {
-        return std::nullopt;
-    }
-    try {
-        openFile->close();
-    } catch (const FileFailure& second) {
-        return ReportLine(second.failure);
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 void stopWithError(const Failure& failure, Console& console, const StandardStreams& streams,
-                   AppFileWriter* openFile) {
+                   const std::optional<Failure>& secondFailure) {
     const ReportLine first(failure);
     bool reported = showReport(first, console, streams);
-    const std::optional<ReportLine> second = closeOpenFile(openFile);
-    if (second) {
+    std::optional<ReportLine> second;
+    if (secondFailure) {
+        second.emplace(*secondFailure);
         reported = showReport(*second, console, streams) && reported;
     }
     if (streams.inputIsTerminal && streams.outputIsTerminal) {
