@@ -2,12 +2,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -15,18 +13,11 @@
 #include "console/console.hpp"
 #include "console/program_end.hpp"
 #include "record/app_record.hpp"
+#include "support/read_file.hpp"
+#include "support/scratch_dir.hpp"
 #include "support/scripted_device.hpp"
 
 namespace obc::test {
-
-// The bytes of a file, or "<missing>" when there is none.
-inline std::string fileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return "<missing>";
-    }
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 inline void putFile(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -45,21 +36,12 @@ struct WriteOutcome {
 class AppFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/obc-appfile-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        directory = pattern;
         previous = std::filesystem::current_path();
-        std::filesystem::current_path(directory);
+        std::filesystem::current_path(directory.path());
         console.enterColourMode();
     }
 
-    void TearDown() override {
-        std::filesystem::current_path(previous);
-        std::error_code ignored;
-        std::filesystem::permissions(directory, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(directory, ignored);
-    }
+    void TearDown() override { std::filesystem::current_path(previous); }
 
     // writeAppFile with standard input, output and error redirected to a pipe.
     WriteOutcome write(AppRecord& record) {
@@ -117,7 +99,7 @@ protected:
         return record;
     }
 
-    std::filesystem::path directory;
+    ScratchDir directory;
     std::filesystem::path previous;
     ScriptedDevice device;
     Console console{device};

@@ -100,7 +100,7 @@ TEST_F(DiskFaultTest, AFullDiskLeavesTheOldFileAndNothingElse) {
         AppRecord record = distroRecord(initials);
         const WriteOutcome outcome = write(record);
         EXPECT_TRUE(reportsFailure(outcome, "Disk full")) << outcome.output;
-        EXPECT_EQ(fileBytes("DISK/OLD.APP"), old);
+        EXPECT_EQ(readFile("DISK/OLD.APP"), old);
         EXPECT_EQ(namesIn("DISK"), (std::vector<std::string>{"FILLER", "OLD.APP"}));
     }
 }
@@ -138,7 +138,7 @@ TEST_F(FileFaultTest, AFileSizeLimitLeavesTheOldFileAndNothingElse) {
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         EXPECT_TRUE(output.starts_with(reportStart("Disk full"))) << output;
-        EXPECT_EQ(fileBytes("JD.APP"), old);
+        EXPECT_EQ(readFile("JD.APP"), old);
         EXPECT_EQ(namesIn("."), std::vector<std::string>{"JD.APP"});
     }
 }
@@ -161,7 +161,7 @@ TEST_F(FileFaultTest, AReplacedFileKeepsItsPermissionBits) {
     EXPECT_EQ(status.st_mode & 07777, 0604U);
     ASSERT_EQ(::stat("NEW.APP", &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640U);
-    EXPECT_EQ(fileBytes("OLD.APP").substr(0, 21), "aPPLYiNG FoR DiSTRo\r\n");
+    EXPECT_EQ(readFile("OLD.APP").substr(0, 21), "aPPLYiNG FoR DiSTRo\r\n");
     EXPECT_EQ(namesIn("."), (std::vector<std::string>{"NEW.APP", "OLD.APP"}));
 }
 
@@ -175,8 +175,8 @@ TEST_F(DiskFaultTest, AReadOnlyDiskIsWriteProtected) {
         const WriteOutcome outcome = write(record);
         EXPECT_TRUE(reportsFailure(outcome, "Permission denied")) << outcome.output;
     }
-    EXPECT_EQ(fileBytes("DISK/NEW.APP"), "<missing>");
-    EXPECT_EQ(fileBytes("DISK/OLD.APP"), "old");
+    EXPECT_EQ(readFile("DISK/NEW.APP"), "<missing>");
+    EXPECT_EQ(readFile("DISK/OLD.APP"), "old");
 }
 
 // What is there under the name and may not be written stays as it is; nothing waits on it.
@@ -192,8 +192,8 @@ TEST_F(FileFaultTest, WhatMayNotBeWrittenStaysUnchanged) {
         const WriteOutcome outcome = write(record);
         EXPECT_TRUE(reportsFailure(outcome, "Path/File access error")) << outcome.output;
     }
-    EXPECT_EQ(fileBytes("RO.APP"), "old");
-    EXPECT_EQ(fileBytes("DIR.APP/inside"), "x");
+    EXPECT_EQ(readFile("RO.APP"), "old");
+    EXPECT_EQ(readFile("DIR.APP/inside"), "x");
     EXPECT_TRUE(fs::is_fifo("FIFO.APP"));
 }
 
@@ -212,7 +212,7 @@ TEST_F(FileFaultTest, ALinkInPlaceOfTheFileIsRefused) {
         const WriteOutcome outcome = write(record);
         EXPECT_TRUE(reportsFailure(outcome, "Path/File access error")) << outcome.output;
     }
-    EXPECT_EQ(fileBytes("TARGET"), "old");
+    EXPECT_EQ(readFile("TARGET"), "old");
     EXPECT_TRUE(fs::is_symlink("LINK.APP"));
     EXPECT_TRUE(fs::is_empty("ELSEWHERE"));
     EXPECT_EQ(namesIn("."), before);
@@ -224,7 +224,7 @@ TEST_F(FileFaultTest, ALinkedDirectoryIsFollowed) {
     fs::create_directory_symlink("REAL", "SUB");
     AppRecord record = distroRecord("SUB\\JD");
     EXPECT_FALSE(write(record).stopped);
-    EXPECT_EQ(fileBytes("REAL/JD.APP").substr(0, 21), "aPPLYiNG FoR DiSTRo\r\n");
+    EXPECT_EQ(readFile("REAL/JD.APP").substr(0, 21), "aPPLYiNG FoR DiSTRo\r\n");
 }
 
 enum class LockKind { fcntl, flock };
@@ -286,7 +286,7 @@ TEST_F(FileFaultTest, AFileLockedByAnotherProgramIsRefused) {
         AppRecord record = distroRecord("JD");
         const WriteOutcome outcome = write(record);
         EXPECT_TRUE(reportsFailure(outcome, "Permission denied")) << outcome.output;
-        EXPECT_EQ(fileBytes("JD.APP"), "old");
+        EXPECT_EQ(readFile("JD.APP"), "old");
         EXPECT_EQ(namesIn("."), std::vector<std::string>{"JD.APP"});
     }
 }
@@ -323,8 +323,8 @@ TEST_F(FileFaultTest, NoMoreOpenFilesIsTooManyFiles) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         EXPECT_TRUE(output.starts_with(reportStart("Too many files"))) << output;
     }
-    EXPECT_EQ(fileBytes("NEW.APP"), "<missing>");
-    EXPECT_EQ(fileBytes("OLD.APP"), "old");
+    EXPECT_EQ(readFile("NEW.APP"), "<missing>");
+    EXPECT_EQ(readFile("OLD.APP"), "old");
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST_F(FileNamingTest, ADirectoryPartLeadsIntoThatDirectory) {
     std::filesystem::create_directory("SUB");
     AppRecord record = distroRecord("SUB\\X");
     EXPECT_FALSE(write(record).stopped);
-    EXPECT_NE(fileBytes("SUB/X.APP").find("NAME        :  Jo Doe\r\n"), std::string::npos);
+    EXPECT_NE(readFile("SUB/X.APP").find("NAME        :  Jo Doe\r\n"), std::string::npos);
 }
 
 // A name that fails stops the run before anything is created.

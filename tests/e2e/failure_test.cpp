@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -11,14 +10,10 @@
 #include <vector>
 
 #include "e2e/e2e_checks.hpp"
+#include "support/read_file.hpp"
 
 namespace obc::test {
 namespace {
-
-std::string contentOf(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
 
 void writeFile(const std::filesystem::path& path, std::string_view content) {
     std::ofstream(path, std::ios::binary) << content;
@@ -81,12 +76,12 @@ TEST_P(RedirectedFailure, ReportsToTheFileAndEndsWithoutAKey) {
                         << session.screenDump();
     EXPECT_TRUE(status->exited() && status->exitCode() == 255) << status->describe();
     EXPECT_EQ(leftChanged(session), "");
-    const std::string report = contentOf(options.standardOutputFile);
+    const std::string report = readFile(options.standardOutputFile);
     EXPECT_TRUE(std::regex_match(report, std::regex("\r\n" + reportPattern(c.message) + "\r\n")))
         << report;
     EXPECT_EQ(session.output().find(kHitAnyKey), std::string::npos) << "a key was asked for";
     if (!c.readOnlyFile.empty()) {
-        EXPECT_EQ(contentOf(blocker), kOldContent);
+        EXPECT_EQ(readFile(blocker), kOldContent);
     }
 }
 
@@ -163,7 +158,7 @@ TEST(ReplacedFile, HoldsOnlyTheNewContent) {
     for (std::string_view line : lines) {
         expected += std::string(line) + "\r\n";
     }
-    EXPECT_EQ(contentOf(session.workingDirectory() / "JD.APP"), expected);
+    EXPECT_EQ(readFile(session.workingDirectory() / "JD.APP"), expected);
 }
 
 }  // namespace

@@ -4,14 +4,14 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "console/console.hpp"
 #include "run/run_driver.hpp"
+#include "support/read_file.hpp"
+#include "support/scratch_dir.hpp"
 #include "support/scripted_device.hpp"
 
 namespace obc::test {
@@ -30,21 +30,17 @@ const std::string kDistroTitle =
 class RunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "obc-run-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = scratch_.path() / "run";
+        fs::create_directory(dir_);
         home_ = fs::current_path();
         fs::current_path(dir_);
-        streams.outputFd = openStream(streamPath(".out"));
-        streams.errorFd = openStream(streamPath(".err"));
+        streams.outputFd = openStream(scratch_.path() / "out");
+        streams.errorFd = openStream(scratch_.path() / "err");
     }
     void TearDown() override {
         fs::current_path(home_);
         ::close(streams.outputFd);
         ::close(streams.errorFd);
-        fs::remove_all(dir_);
-        fs::remove(streamPath(".out"));
-        fs::remove(streamPath(".err"));
     }
 
     int run() { return runApplication(console, streams); }
@@ -56,8 +52,8 @@ protected:
         }
         return names;
     }
-    std::string standardOutput() const { return contents(streamPath(".out")); }
-    std::string standardError() const { return contents(streamPath(".err")); }
+    std::string standardOutput() const { return readFile(scratch_.path() / "out"); }
+    std::string standardError() const { return readFile(scratch_.path() / "err"); }
 
     // The answers of a form, each followed by Enter, all typed ahead.
     void answer(const std::vector<std::string>& answers) {
@@ -75,14 +71,7 @@ private:
     static int openStream(const fs::path& path) {
         return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     }
-    fs::path streamPath(const char* suffix) const {
-        return dir_.parent_path() / (dir_.filename().string() + suffix);
-    }
-    static std::string contents(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-
+    ScratchDir scratch_;  // the run's directory, and its standard output and error beside it
     fs::path dir_;
     fs::path home_;
 };

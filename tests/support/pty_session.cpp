@@ -160,22 +160,6 @@ std::string ChildStatus::describe() const {
     return "wait status " + std::to_string(raw);
 }
 
-// ---------------------------------------------------------------------------------------------
-// ScratchDir
-
-ScratchDir::ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "obc-e2e-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-        throwErrno("mkdtemp");
-    }
-    path_ = pattern;
-}
-
-ScratchDir::~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
 std::vector<std::string> terminalEnvironment(const std::filesystem::path& home) {
     return {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/local/bin:/usr/bin:/bin",
             "HOME=" + home.string()};

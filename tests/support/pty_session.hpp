@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/scratch_dir.hpp"
 #include "support/vterm_screen.hpp"
 
 namespace obc::test {
@@ -48,19 +49,6 @@ struct ChildStatus {
     int stopSignal() const;
     // "exit status 0", "killed by SIGTERM", "stopped by SIGSTOP", for test messages.
     std::string describe() const;
-};
-
-// A directory of its own for one test, removed with everything in it at the end.
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
 };
 
 // The environment a person's terminal session gives a program: an xterm-like terminal, UTF-8.
