@@ -53,12 +53,16 @@ void stopWithError(const Failure& failure, Console& console, const StandardStrea
         awaitReturnKey(console);
     }
     console.enterTextMode();
-    // The terminal given back no longer shows the report; standard error still can. It is also
-    // where the report goes when standard output refused it.
-    if (streams.errorIsTerminal || !reported) {
-        writeAll(streams.errorFd, first.bytes());
-        if (second) {
-            writeAll(streams.errorFd, second->bytes());
+    // The terminal given back no longer shows the colour screen: the report is said once more on
+    // it, so that it stands after the end whatever the streams lead to. Standard error takes it
+    // too when standard output refused it, unless it is that terminal.
+    const bool toError = !reported && !(streams.errorIsTerminal && streams.terminalFd >= 0);
+    for (int fd : {streams.terminalFd, toError ? streams.errorFd : -1}) {
+        if (fd >= 0) {
+            writeAll(fd, first.bytes());
+            if (second) {
+                writeAll(fd, second->bytes());
+            }
         }
     }
     throw ProgramEnd{kFailureStatus};

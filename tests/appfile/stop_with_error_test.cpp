@@ -121,14 +121,24 @@ TEST_F(StopWithErrorTest, RedirectedStreamsTakeTheLineWithoutAPrompt) {
     }
 }
 
-TEST_F(StopWithErrorTest, StandardErrorGetsTheLineWhenItIsATerminal) {
-    Capture error;
-    StandardStreams streams;
-    streams.outputIsTerminal = true;
-    streams.errorIsTerminal = true;
-    streams.errorFd = error.fd();
-    EXPECT_EQ(stop(streams), 255);
-    EXPECT_EQ(error.taken(), "\r\n" + std::string(kDiskFullLine) + "\r\n");
+// Once the terminal is given back the report is said on it again, whether it was on the colour
+// screen or went to a redirected standard output.
+TEST_F(StopWithErrorTest, TheReportStandsOnTheTerminalAfterItIsGivenBack) {
+    for (bool outputIsTerminal : {true, false}) {
+        SCOPED_TRACE(outputIsTerminal ? "output on the terminal" : "output redirected");
+        SetUp();
+        Capture output;
+        Capture terminal;
+        StandardStreams streams;
+        streams.outputIsTerminal = outputIsTerminal;
+        streams.outputFd = output.fd();
+        streams.terminalFd = terminal.fd();
+        EXPECT_EQ(stop(streams), 255);
+        EXPECT_EQ(terminal.taken(), "\r\nDisk full in module APPFILE  at address 0F2A:0288\r\n");
+        EXPECT_EQ(
+            output.taken(),
+            outputIsTerminal ? "" : "\r\nDisk full in module APPFILE  at address 0F2A:0288\r\n");
+    }
 }
 
 TEST_F(StopWithErrorTest, AReportStandardOutputRefusesGoesToStandardError) {
