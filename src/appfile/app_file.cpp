@@ -37,19 +37,20 @@ std::optional<FileFailure> writeFile(const AppRecord& record, const std::string&
 
 }  // namespace
 
-void writeAppFile(AppRecord& record, Console& console, const StandardStreams& streams) {
+SavedFile writeAppFile(const AppRecord& record, Console& console, const StandardStreams& streams) {
     std::optional<FileFailure> failed;
     try {
-        record.initials = cutInitials(record.initials);
-        const FilePath named = appFilePath(record.initials);
+        std::string initials = cutInitials(record.initials);
+        FilePath named = appFilePath(initials);
         failed = named.failure ? FileFailure{*named.failure, std::nullopt}
                                : writeFile(record, named.path);
+        if (!failed) {
+            return {std::move(initials), std::move(named.path)};
+        }
     } catch (const std::bad_alloc&) {
         failed = FileFailure{{message::kOutOfMemory, FileStep::allocate}, std::nullopt};
     }
-    if (failed) {
-        stopWithError(failed->failure, console, streams, failed->leftBehind);
-    }
+    stopWithError(failed->failure, console, streams, failed->leftBehind);
 }
 
 }  // namespace obc

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "appfile/line_end.hpp"
+
 namespace obc {
 namespace {
-
-constexpr std::string_view kLineBreak = "\r\n";
 
 // Where each step fails, as shown after " at address ".
 struct StepAddress {
@@ -45,7 +45,7 @@ ReportLine::ReportLine(const Failure& failure) {
     const StepAddress address = addressOf(failure.step);
     const auto segment = hexWord(address.segment);
     const auto offset = hexWord(address.offset);
-    append(kLineBreak);
+    append(kLineEnd);
     append(failure.message);
     append(" in ");
     append("module ");
@@ -54,13 +54,13 @@ ReportLine::ReportLine(const Failure& failure) {
     append({segment.data(), segment.size()});
     append(":");
     append({offset.data(), offset.size()});
-    append(kLineBreak);
+    append(kLineEnd);
 }
 
 std::string_view ReportLine::body() const {
     std::string_view line = bytes();
-    line.remove_prefix(kLineBreak.size());
-    line.remove_suffix(kLineBreak.size());
+    line.remove_prefix(kLineEnd.size());
+    line.remove_suffix(kLineEnd.size());
     return line;
 }
 

@@ -74,17 +74,32 @@ TEST(AppFilePath, NamesAndTheirChecks) {
 TEST(AppFileName, CutAndShown) {
     EXPECT_EQ(cutInitials("ABCDEFGHIJ"), "ABCDEFGH");
     EXPECT_EQ(cutInitials("ABC"), "ABC");
-    EXPECT_EQ(appFileName("ABCDEFGH"), "ABCDEFGH.APP");
-    EXPECT_EQ(appFileName("\x81"), "\xC3\xBC.APP");
+    EXPECT_EQ((SavedFile{"ABCDEFGH", "ABCDEFGH.APP"}.shownName()), "ABCDEFGH.APP");
+    EXPECT_EQ((SavedFile{"\x81", "\xC3\xBC.APP"}.shownName()), "\x81.APP");
 }
 
 class FileNamingTest : public AppFileTest {};
 
-TEST_F(FileNamingTest, TheCutInitialsNameTheFileAndGoBackIntoTheRecord) {
-    AppRecord record = distroRecord("ABCDEFGHIJ");
-    EXPECT_FALSE(write(record).stopped);
-    EXPECT_EQ(record.initials, "ABCDEFGH");
-    EXPECT_TRUE(std::filesystem::is_regular_file("ABCDEFGH.APP"));
+// What was saved comes back: the cut initials as typed, and the path the file system was given.
+TEST_F(FileNamingTest, TheCutInitialsNameTheFileAndComeBackWithItsPath) {
+    std::filesystem::create_directory("SUB");
+    const struct {
+        const char* initials;
+        const char* cut;
+        const char* path;
+    } cases[] = {
+        {"ABCDEFGHIJ", "ABCDEFGH", "ABCDEFGH.APP"},
+        {"SUB\\X", "SUB\\X", "SUB/X.APP"},
+        {"\x81\xE1", "\x81\xE1", "\xC3\xBC\xC3\x9F.APP"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.initials);
+        const WriteOutcome outcome = write(distroRecord(c.initials));
+        EXPECT_FALSE(outcome.stopped);
+        EXPECT_EQ(outcome.saved.initials, c.cut);
+        EXPECT_EQ(outcome.saved.path, c.path);
+        EXPECT_TRUE(std::filesystem::is_regular_file(c.path));
+    }
 }
 
 TEST_F(FileNamingTest, ADirectoryPartLeadsIntoThatDirectory) {
