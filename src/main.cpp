@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -20,13 +23,30 @@ int print(std::FILE* stream, std::string_view text, int status) {
     return std::fflush(stream) == 0 ? status : 1;
 }
 
+// The controlling terminal opened for writing, whatever the standard streams lead to; -1 when
+// there is none, and the device then says why.
+struct TerminalWriter {
+    int fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    TerminalWriter() = default;
+    ~TerminalWriter() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    TerminalWriter(const TerminalWriter&) = delete;
+    TerminalWriter& operator=(const TerminalWriter&) = delete;
+};
+
 // One run on the controlling terminal. The terminal is given back when the device goes, so a
 // failure is reported only after that, on a normal screen.
 int runOnTerminal() {
     // A standard output that nobody reads any more must give a write error, reported like any
     // other, not end the program by a signal with the terminal still in colour mode.
     std::signal(SIGPIPE, SIG_IGN);
-    const obc::StandardStreams streams = obc::StandardStreams::detect();
+    obc::StandardStreams streams = obc::StandardStreams::detect();
+    // Where a failure report is left standing once the terminal is given back.
+    const TerminalWriter terminal;
+    streams.terminalFd = terminal.fd;
     std::string failure;
     int status = 1;
     try {

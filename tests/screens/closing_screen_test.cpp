@@ -11,7 +11,7 @@ constexpr Time kFades = 265 * ScriptedDevice::kFrame;
 
 TEST_F(ScreensTest, ClosingScreenFadesFiveRampsEndingAtTheTop) {
     device.keyDown(kFades + Time{1});
-    showClosingScreen(console, "JD");
+    showClosingScreen(console, SavedFile{"JD", "JD.APP"});
     EXPECT_EQ(fadeLevels(),
               joined({ramp(1, 53), ramp(52, 0), ramp(1, 53), ramp(52, 0), ramp(1, 53)}));
     expectDrawnOnlyDuringFirstRamp({{1, 25, authorCredit}, {2, 28, productionCredit}}, 265);
@@ -24,7 +24,7 @@ TEST_P(ClosingScreenName, ShowsTheSendingLinesAndTheFileName) {
     const std::string& initials = GetParam();
     device.keyDown(kFades + Time{1});
     console.writeText("what the form left");
-    showClosingScreen(console, initials);
+    showClosingScreen(console, SavedFile{initials, initials + ".APP"});
     const Screen& screen = console.screen();
     EXPECT_TRUE(shows(1, 25, authorCredit, 11));
     EXPECT_TRUE(shows(2, 28, productionCredit, 11));
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Closing, ClosingScreenName, ::testing::Values("J", "JD"
 
 TEST_F(ScreensTest, KeyTypedDuringTheFadesWaitsWithoutShorteningThePause) {
     device.key(key::kEnter, Time{1'000'000});
-    showClosingScreen(console, "JD");
+    showClosingScreen(console, SavedFile{"JD", "JD.APP"});
     EXPECT_EQ(device.now(), kFades + ticksDuration(91));
     EXPECT_EQ(console.pollKey(), key::kEnter);
 }
@@ -57,7 +57,7 @@ TEST_F(ScreensTest, KeyTypedDuringTheFadesWaitsWithoutShorteningThePause) {
 TEST_F(ScreensTest, KeyDuringTheFinalPauseEndsIt) {
     const Time pressed = kFades + Time{2'000'000};
     device.key(KeyResult("x"), pressed);
-    showClosingScreen(console, "JD");
+    showClosingScreen(console, SavedFile{"JD", "JD.APP"});
     EXPECT_EQ(device.now(), pressed);
 }
 
