@@ -51,10 +51,14 @@ inline std::vector<std::string> describe(const std::vector<DecodedInput>& inputs
 inline constexpr Time kLater{10'000'000};
 
 // Feeds `bytes` in pieces cut at `cuts` (ascending offsets), one piece per millisecond, then lets
-// every timeout pass.
+// every timeout pass. With `answerAwaited`, the program awaits an answer all along.
 inline std::vector<DecodedInput> decodeInPieces(std::string_view bytes,
-                                                const std::vector<std::size_t>& cuts) {
+                                                const std::vector<std::size_t>& cuts,
+                                                bool answerAwaited = false) {
     KeyDecoder decoder;
+    if (answerAwaited) {
+        decoder.awaitAnswer(kLater);
+    }
     std::vector<DecodedInput> out;
     std::size_t from = 0;
     Time at{0};

@@ -76,7 +76,8 @@ std::vector<DecodedInput> feedRandomly(KeyDecoder& decoder, std::string_view str
 TEST(KeyDecoderStreamTest, WellFormedInputGivesExactlyTheResultsOfItsParts) {
     std::vector<const DecoderCase*> parts;
     for (const auto& c : kCases) {
-        if (c.bytes.back() != '\x1b') {  // a lone ESC would take the next part's first byte
+        // A lone ESC would take the next part's first byte; strings need an awaited answer.
+        if (c.bytes.back() != '\x1b' && !c.whileAnswerAwaited) {
             parts.push_back(&c);
         }
     }
@@ -136,6 +137,9 @@ TEST(KeyDecoderStreamTest, AnyBytesGiveOnlyDefinedResultsAndTheDecoderRecovers) 
             }
         }
         KeyDecoder decoder;
+        if (seed % 2 == 0) {
+            decoder.awaitAnswer(kLater);  // strings too, until an answer ends them
+        }
         Time now{0};
         feedRandomly(decoder, stream, random, 2 * KeyDecoder::kSequenceTimeout, now);
         std::vector<DecodedInput> out;

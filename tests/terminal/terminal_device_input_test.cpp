@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <vector>
 
 #include "console/terminal/terminal_device.hpp"
 #include "terminal/terminal_pty.hpp"
@@ -87,6 +88,22 @@ TEST_F(TerminalDeviceInput, EmptyPollsAndWaitsDoNotSpin) {
 
     const Time wall = device_.now() - wallBefore;
     EXPECT_LT(threadCpuTime() - cpuBefore, wall / 4) << "wall " << wall.count() << " us";
+}
+
+// A string is an answer only while the program awaits one. The string before the terminal's
+// answer to the program's question is swallowed; after it, Esc and retyping "Peter" over a slow
+// link come in one read: ESC P is Alt-P, and the typing after it, Enter included, goes on.
+TEST_F(TerminalDeviceInput, AStringIsSwallowedOnlyWhileAnAnswerIsAwaited) {
+    pty_.type("\x1bP1$r0m\x1b\\\x1b[?62;22c");
+    pty_.type("\x1bPeter\r");
+    std::vector<KeyResult> keys;
+    const Time giveUp = device_.now() + kPatience;
+    while (keys.empty() || keys.back() != key::kEnter) {
+        const auto event = device_.nextEvent(giveUp);
+        ASSERT_TRUE(event) << "the keys stopped after " << keys.size();
+        keys.push_back(event->key);
+    }
+    EXPECT_EQ(keys, (std::vector<KeyResult>{extendedKey(25), "e", "t", "e", "r", key::kEnter}));
 }
 
 TEST_F(TerminalDeviceInput, CharacterOutsideTheCodePageIsRefusedWithABeep) {

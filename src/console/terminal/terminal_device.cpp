@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "console/terminal/escape_codes.hpp"
+#include "console/terminal/terminal_facts.hpp"
 #include "process/fd_io.hpp"
 
 namespace obc {
@@ -35,6 +36,8 @@ constexpr std::string_view kProtocolPop = "\x1b[<u";
 // The keyboard protocol's flags, then the device attributes, which every terminal answers: a
 // terminal without the protocol answers only the second.
 constexpr std::string_view kProtocolQuery = "\x1b[?u\x1b[c";
+// How long the answer to it is awaited from a terminal that does not answer at all.
+constexpr Time kAnswerWait{1'000'000};
 constexpr std::string_view kBell = "\a";
 
 std::string cursorUndo(ColourModel colours) {
@@ -45,12 +48,6 @@ std::string resizeRequest(TerminalSize size) {
     return "\x1b[8;" + std::to_string(size.rows) + ";" + std::to_string(size.columns) + "t";
 }
 
-ColourModel coloursOfTerm() {
-    const char* term = std::getenv("TERM");
-    return term != nullptr && std::string_view(term) == "linux" ? ColourModel::linuxConsole
-                                                                : ColourModel::trueColour;
-}
-
 timespec timespecOf(Time wait) {
     const auto micros = std::max<Time::rep>(0, wait.count());
     return {static_cast<time_t>(micros / 1'000'000), static_cast<long>(micros % 1'000'000) * 1000};
@@ -59,13 +56,18 @@ timespec timespecOf(Time wait) {
 }  // namespace
 
 std::unique_ptr<TerminalDevice> TerminalDevice::open() {
+    const TerminalChoice choice = chooseTerminal(readTerminalFacts());
+    if (!choice.profile) {
+        throw TerminalUnavailable(choice.refusal);
+    }
     const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
     if (fd < 0) {
         throw TerminalUnavailable(std::string("obc-appgen: no terminal to run on: ") +
                                   std::strerror(errno));
     }
     try {
-        auto device = std::make_unique<TerminalDevice>(fd, Options{coloursOfTerm(), true});
+        auto device = std::make_unique<TerminalDevice>(
+            fd, Options{choice.profile->colours, true, choice.profile->backgroundErase});
         device->ownedFd_ = fd;
         return device;
     } catch (...) {
@@ -79,7 +81,7 @@ TerminalDevice::TerminalDevice(int fd, Options options)
       options_(options),
       start_(std::chrono::steady_clock::now()),
       restore_(fd),
-      renderer_(options.colours) {
+      renderer_(TerminalProfile{options.colours, options.backgroundErase}) {
     const auto modes = readModes(fd);
     if (!modes) {
         throw TerminalUnavailable(std::string("obc-appgen: no terminal to run on: ") +
@@ -109,6 +111,7 @@ void TerminalDevice::enterColourMode() {
     if (!queried_) {
         queried_ = true;
         send(kProtocolQuery);
+        decoder_.awaitAnswer(now() + kAnswerWait);
     }
     askToGrow();
 }
