@@ -9,16 +9,17 @@
 #include "appfile/file_name.hpp"
 #include "console/program_end.hpp"
 #include "process/fd_io.hpp"
+#include "process/program_name.hpp"
 #include "record/app_record.hpp"
 #include "screens/closing_screen.hpp"
 #include "screens/infoform.hpp"
+#include "screens/palette_fade.hpp"
 #include "screens/title_screen.hpp"
 #include "screens/type_selector.hpp"
 
 namespace obc {
 namespace {
 
-constexpr int kStartColour = 11;  // the colour in which the title screen's credits fade
 constexpr int kRestartPauseSeconds = 5;
 
 constexpr std::string_view kRestartNotice[] = {
@@ -42,7 +43,7 @@ void showRestartNotice(Console& console) {
 Attempt runAttempt(Console& console, const StandardStreams& streams, AppRecord& record) {
     console.clearScreen();
     console.enterColourMode();
-    console.setColour(kStartColour);
+    console.setColour(PaletteFade::fadeAttribute);  // the title screen's credits fade in it
     showTitleScreen(console);
     const KindChoice choice = selectKind(console);
     if (choice == aborted) {
@@ -64,11 +65,9 @@ Attempt runAttempt(Console& console, const StandardStreams& streams, AppRecord& 
 void reportSavedFile(const StandardStreams& streams, std::string_view cutInitials) {
     const FilePath file = appFilePath(cutInitials);
     const std::string name = file.failure ? appFileName(cutInitials) : file.path;
-    const std::string line = "obc-appgen: application saved as " + name + "\n";
-    if (!writeAll(streams.outputFd, line)) {
-        const std::string failure =
-            std::string("obc-appgen: cannot report the saved file: ") + std::strerror(errno) + "\n";
-        writeAll(streams.errorFd, failure);
+    if (!writeAll(streams.outputFd, messageLine("application saved as " + name))) {
+        writeAll(streams.errorFd,
+                 messageLine(std::string("cannot report the saved file: ") + std::strerror(errno)));
     }
 }
 
