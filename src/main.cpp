@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "console/console.hpp"
-#include "console/program_end.hpp"
 #include "console/terminal/terminal_device.hpp"
+#include "process/program_name.hpp"
 #include "process/standard_streams.hpp"
 #include "run/command_line.hpp"
 #include "run/run_driver.hpp"
@@ -48,25 +48,16 @@ int runOnTerminal() {
     const TerminalWriter terminal;
     streams.terminalFd = terminal.fd;
     std::string failure;
-    int status = 1;
     try {
         const std::unique_ptr<obc::TerminalDevice> device = obc::TerminalDevice::open();
         obc::Console console(*device);
-        status = obc::runApplication(console, streams);
-    } catch (const obc::ProgramEnd& end) {
-        status = end.status;
+        return obc::runApplication(console, streams);
     } catch (const std::exception& e) {
         failure = e.what();
     } catch (...) {
         failure = "unexpected failure";
     }
-    if (!failure.empty()) {
-        // The device's own messages already name the program.
-        const std::string_view prefix = "obc-appgen: ";
-        const bool named = std::string_view(failure).starts_with(prefix);
-        return print(stderr, (named ? "" : std::string(prefix)) + failure + "\n", 1);
-    }
-    return status;
+    return print(stderr, obc::messageLine(failure), 1);
 }
 
 }  // namespace
@@ -76,11 +67,11 @@ int main(int argc, char** argv) {
     const auto arguments = std::span<const char* const>(argv, static_cast<std::size_t>(argc));
     switch (obc::parseCommandLine(arguments)) {
         case CommandAction::help:
-            return print(stdout, obc::kHelpText, 0);
+            return print(stdout, obc::helpText(), 0);
         case CommandAction::version:
-            return print(stdout, "obc-appgen " OBC_VERSION "\n", 0);
+            return print(stdout, obc::versionLine(), 0);
         case CommandAction::usageError:
-            return print(stderr, obc::kUsageLine, 2);
+            return print(stderr, obc::usageLine(), 2);
         case CommandAction::run:
             break;
     }

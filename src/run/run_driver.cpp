@@ -8,17 +8,18 @@
 #include "appfile/app_file.hpp"
 #include "console/program_end.hpp"
 #include "process/fd_io.hpp"
+#include "process/program_name.hpp"
 #include "record/app_record.hpp"
 #include "record/saved_file.hpp"
 #include "screens/closing_screen.hpp"
 #include "screens/infoform.hpp"
+#include "screens/palette_fade.hpp"
 #include "screens/title_screen.hpp"
 #include "screens/type_selector.hpp"
 
 namespace obc {
 namespace {
 
-constexpr int kStartColour = 11;  // the colour in which the title screen's credits fade
 constexpr int kRestartPauseSeconds = 5;
 
 constexpr std::string_view kRestartNotice[] = {
@@ -46,7 +47,7 @@ Attempt runAttempt(Console& console, const StandardStreams& streams, AppRecord& 
     using End = Attempt::End;
     console.clearScreen();
     console.enterColourMode();
-    console.setColour(kStartColour);
+    console.setColour(PaletteFade::fadeAttribute);  // the title screen's credits fade in it
     showTitleScreen(console);
     const KindChoice choice = selectKind(console);
     if (choice == aborted) {
@@ -66,11 +67,9 @@ Attempt runAttempt(Console& console, const StandardStreams& streams, AppRecord& 
 // name given to the file system. A failure to say so is reported on standard error; the file
 // itself is saved either way.
 void reportSavedFile(const StandardStreams& streams, const SavedFile& saved) {
-    const std::string line = "obc-appgen: application saved as " + saved.path + "\n";
-    if (!writeAll(streams.outputFd, line)) {
-        const std::string failure =
-            std::string("obc-appgen: cannot report the saved file: ") + std::strerror(errno) + "\n";
-        writeAll(streams.errorFd, failure);
+    if (!writeAll(streams.outputFd, messageLine("application saved as " + saved.path))) {
+        writeAll(streams.errorFd,
+                 messageLine(std::string("cannot report the saved file: ") + std::strerror(errno)));
     }
 }
 

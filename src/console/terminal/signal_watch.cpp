@@ -55,7 +55,7 @@ struct sigaction actionOf(void (*handler)(int), unsigned flags) {
 
 SignalWatch::SignalWatch() {
     if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
-        throw std::system_error(errno, std::generic_category(), "obc-appgen: signal pipe");
+        throw std::system_error(errno, std::generic_category(), "signal pipe");
     }
     gRecordFd.store(pipe_[1]);
     armCrashRestore();

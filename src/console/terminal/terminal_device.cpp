@@ -62,8 +62,7 @@ std::unique_ptr<TerminalDevice> TerminalDevice::open() {
     }
     const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
     if (fd < 0) {
-        throw TerminalUnavailable(std::string("obc-appgen: no terminal to run on: ") +
-                                  std::strerror(errno));
+        throw TerminalUnavailable(std::string("no terminal to run on: ") + std::strerror(errno));
     }
     try {
         auto device = std::make_unique<TerminalDevice>(
@@ -84,8 +83,7 @@ TerminalDevice::TerminalDevice(int fd, Options options)
       renderer_(TerminalProfile{options.colours, options.backgroundErase}) {
     const auto modes = readModes(fd);
     if (!modes) {
-        throw TerminalUnavailable(std::string("obc-appgen: no terminal to run on: ") +
-                                  std::strerror(errno));
+        throw TerminalUnavailable(std::string("no terminal to run on: ") + std::strerror(errno));
     }
     found_ = *modes;
 }
@@ -407,7 +405,7 @@ void TerminalDevice::failed(const char* doing) {
     if (error == EIO) {
         endBy(SIGHUP);
     }
-    throw std::system_error(error, std::generic_category(), std::string("obc-appgen: ") + doing);
+    throw std::system_error(error, std::generic_category(), doing);
 }
 
 void TerminalDevice::endBy(int signal) {
