@@ -5,8 +5,13 @@
 #   make sanitize-test   the same tests under AddressSanitizer and UndefinedBehaviorSanitizer
 #   make bench  builds the benchmarks and probes
 #   make fuzz   builds the libFuzzer targets at build-fuzz/fuzz/ (clang); .ci/steps/40-fuzz.sh runs them
+#   make install     installs into PREFIX (/usr/local), staged under DESTDIR if given
+#   make uninstall   removes every file the last install put in place (the same DESTDIR)
+#   make package     builds the Debian package build-package/obc-appgen_VERSION_ARCH.deb
 
-.PHONY: all build run test sanitize-test bench fuzz format clean packages
+.PHONY: all build run test sanitize-test bench fuzz install uninstall package format clean packages
+
+PREFIX ?= /usr/local
 
 all: build
 
@@ -34,8 +39,20 @@ fuzz: packages
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz
 
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+
+uninstall:
+	@DESTDIR="$(DESTDIR)" cmake --build build --target uninstall
+
+# The package's programs are built for their place under /usr, in a build folder of their own.
+package: packages
+	@cmake --preset package >/dev/null
+	@cmake --build --preset package
+	@cd build-package && cpack -G DEB
+
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.hpp')
 
 clean:
-	@rm -rf build build-debug build-sanitize build-fuzz
+	@rm -rf build build-debug build-sanitize build-fuzz build-werror build-package
