@@ -43,6 +43,8 @@ int runOnTerminal() {
     // A standard output that nobody reads any more must give a write error, reported like any
     // other, not end the program by a signal with the terminal still in colour mode.
     std::signal(SIGPIPE, SIG_IGN);
+    // Likewise a file-size limit: the application file's write fails with EFBIG, a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
     obc::StandardStreams streams = obc::StandardStreams::detect();
     // Where a failure report is left standing once the terminal is given back.
     const TerminalWriter terminal;

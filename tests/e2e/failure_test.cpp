@@ -206,5 +206,24 @@ TEST(ReplacedFile, HoldsOnlyTheNewContent) {
     EXPECT_EQ(readFile(session.workingDirectory() / "JD.APP"), expected);
 }
 
+// Under a file-size limit smaller than the application, the write fails as on a full disk: the
+// report says so and the program ends by itself, not by the limit's signal.
+TEST(FileSizeLimit, IsAFullDiskWithItsReport) {
+    ScratchDir outside;
+    SessionOptions options;
+    options.standardOutputFile = outside.path() / "out.txt";
+    options.fileSizeLimit = 100;
+    PtySession session(options);
+    ASSERT_NO_FATAL_FAILURE(fillDistroForm(session, "jd"));
+    const auto status = session.waitForEnd();
+
+    ASSERT_TRUE(status) << session.screenDump();
+    EXPECT_TRUE(status->exited() && status->exitCode() == 255) << status->describe();
+    EXPECT_EQ(leftChanged(session), "");
+    const std::string report = readFile(options.standardOutputFile);
+    EXPECT_TRUE(std::regex_match(report, std::regex("\r\n" + reportPattern("Disk full") + "\r\n")))
+        << report;
+}
+
 }  // namespace
 }  // namespace obc::test
