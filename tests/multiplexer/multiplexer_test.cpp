@@ -121,7 +121,8 @@ TEST_P(Multiplexer, FormIsBlueAnswersGreenCreditsRed) {
         const auto screenDir = scratch.path() / "screens";
         std::filesystem::create_directory(screenDir);
         std::filesystem::permissions(screenDir, std::filesystem::perms::owner_all);
-        std::ofstream(scratch.path() / "screenrc") << "startup_message off\ndefutf8 on\n";
+        std::ofstream(scratch.path() / "screenrc")
+            << "startup_message off\ndefutf8 on\nautodetach off\n";
         command += "SCREENDIR=" + quoted(screenDir.string()) + " exec screen -c " +
                    quoted((scratch.path() / "screenrc").string()) + " " + OBC_APPGEN_PATH;
     } else {
