@@ -56,15 +56,15 @@ timespec timespecOf(Time wait) {
 }  // namespace
 
 std::unique_ptr<TerminalDevice> TerminalDevice::open() {
-    const TerminalChoice choice = chooseTerminal(readTerminalFacts());
-    if (!choice.profile) {
-        throw TerminalUnavailable(choice.refusal);
-    }
     const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
     if (fd < 0) {
         throw TerminalUnavailable(std::string("no terminal to run on: ") + std::strerror(errno));
     }
     try {
+        const TerminalChoice choice = chooseTerminal(readTerminalFacts());
+        if (!choice.profile) {
+            throw TerminalUnavailable(choice.refusal);
+        }
         auto device = std::make_unique<TerminalDevice>(
             fd, Options{choice.profile->colours, true, choice.profile->backgroundErase});
         device->ownedFd_ = fd;
