@@ -4,8 +4,11 @@
 #   make test   builds and runs every test
 #   make sanitize-test   the same tests under AddressSanitizer and UndefinedBehaviorSanitizer
 #   make bench  builds the benchmarks and probes
+#   make web    builds the web page in build-web/ (emscripten)
+#   make web-test   builds it and runs its tests: the core's unit tests under node, the page in
+#                   headless Chromium
 
-.PHONY: all build run test sanitize-test bench format clean packages
+.PHONY: all build run test sanitize-test bench format clean packages web web-test
 
 all: build
 
@@ -29,8 +32,15 @@ sanitize-test: packages
 
 bench: build
 
+web: packages
+	@emcmake cmake --preset web >/dev/null
+	@cmake --build --preset web
+
+web-test: web
+	@ctest --preset web
+
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.hpp')
 
 clean:
-	@rm -rf build build-debug build-sanitize
+	@rm -rf build build-debug build-sanitize build-web
