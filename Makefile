@@ -37,6 +37,7 @@ web: packages
 	@cmake --build --preset web
 
 web-test: web
+	@cd web/tests && npm ci --no-audit --no-fund --loglevel=error
 	@ctest --preset web
 
 format:
