@@ -36,6 +36,8 @@ bool isDefinedResult(const DecodedInput& input) {
         case Kind::keyboardProtocol:
             return !k.empty() &&
                    std::all_of(k.begin(), k.end(), [](char c) { return c >= '0' && c <= '9'; });
+        case Kind::text:
+            return k.size() == 1 && k[0] != '\0';
         case Kind::key:
             break;
     }

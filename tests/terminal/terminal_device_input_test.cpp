@@ -106,6 +106,18 @@ TEST_F(TerminalDeviceInput, AStringIsSwallowedOnlyWhileAnAnswerIsAwaited) {
     EXPECT_EQ(keys, (std::vector<KeyResult>{extendedKey(25), "e", "t", "e", "r", key::kEnter}));
 }
 
+// A typed section sign is text of code 21; Ctrl-U, the same code, is a key that is no text.
+TEST_F(TerminalDeviceInput, TypedGlyphsAreMarkedAsTextAndControlKeysAreNot) {
+    pty_.type("\xc2\xa7\x15");
+    const auto sign = device_.nextEvent(device_.now() + kPatience);
+    const auto ctrlU = device_.nextEvent(device_.now() + kPatience);
+    ASSERT_TRUE(sign && ctrlU);
+    EXPECT_EQ(sign->key, "\x15");
+    EXPECT_TRUE(sign->text);
+    EXPECT_EQ(ctrlU->key, "\x15");
+    EXPECT_FALSE(ctrlU->text);
+}
+
 TEST_F(TerminalDeviceInput, CharacterOutsideTheCodePageIsRefusedWithABeep) {
     pty_.mark();
     pty_.type("\xe2\x82\xac");  // the euro sign
