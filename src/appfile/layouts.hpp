@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "run/app_record.hpp"
+#include "appfile/line_end.hpp"
+#include "record/app_record.hpp"
 
 namespace obc {
 
@@ -14,8 +15,6 @@ struct LayoutLine {
     std::string_view text;
     const std::string AppRecord::*field = nullptr;
 };
-
-inline constexpr std::string_view kLineEnd = "\r\n";
 
 // The lines of the application file of a kind, in order.
 std::span<const LayoutLine> layoutFor(AppKind kind);

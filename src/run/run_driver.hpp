@@ -1,7 +1,7 @@
 #pragma once
 
-#include "appfile/standard_streams.hpp"
 #include "console/console.hpp"
+#include "process/standard_streams.hpp"
 
 namespace obc {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/app_record.hpp"
+#include "record/app_record.hpp"
 
 namespace obc {
 

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "console/console.hpp"
-#include "run/app_record.hpp"
+#include "record/app_record.hpp"
 
 namespace obc {
 

@@ -2,31 +2,22 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
 #include "appfile/app_file.hpp"
 #include "console/console.hpp"
 #include "console/program_end.hpp"
-#include "run/app_record.hpp"
+#include "record/app_record.hpp"
+#include "support/read_file.hpp"
+#include "support/scratch_dir.hpp"
 #include "support/scripted_device.hpp"
 
 namespace obc::test {
-
-// The bytes of a file, or "<missing>" when there is none.
-inline std::string fileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return "<missing>";
-    }
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 inline void putFile(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -38,6 +29,7 @@ struct WriteOutcome {
     bool stopped = false;
     int status = 0;
     std::string output;
+    SavedFile saved;  // when it returned
 };
 
 // Each test runs in a fresh temporary directory of its own, with a console in colour mode on a
@@ -45,28 +37,19 @@ struct WriteOutcome {
 class AppFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/obc-appfile-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        directory = pattern;
         previous = std::filesystem::current_path();
-        std::filesystem::current_path(directory);
+        std::filesystem::current_path(directory.path());
         console.enterColourMode();
     }
 
-    void TearDown() override {
-        std::filesystem::current_path(previous);
-        std::error_code ignored;
-        std::filesystem::permissions(directory, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(directory, ignored);
-    }
+    void TearDown() override { std::filesystem::current_path(previous); }
 
     // writeAppFile with standard input, output and error redirected to a pipe.
-    WriteOutcome write(AppRecord& record) {
+    WriteOutcome write(const AppRecord& record) {
         int pipeFds[2];
         EXPECT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
         WriteOutcome outcome;
-        outcome.status = writeTo(record, pipeFds[1]);
+        outcome.status = writeTo(record, pipeFds[1], &outcome.saved);
         outcome.stopped = outcome.status >= 0;
         ::close(pipeFds[1]);
         outcome.output = readAll(pipeFds[0]);
@@ -75,13 +58,16 @@ protected:
     }
 
     // writeAppFile with its report going to a descriptor; the status it stopped with, or -1 when
-    // it returned. Opens no descriptor of its own.
-    int writeTo(AppRecord& record, int outputFd) {
+    // it returned what it saved. Opens no descriptor of its own.
+    int writeTo(const AppRecord& record, int outputFd, SavedFile* saved = nullptr) {
         StandardStreams streams;
         streams.outputFd = outputFd;
         streams.errorFd = outputFd;
         try {
-            writeAppFile(record, console, streams);
+            SavedFile made = writeAppFile(record, console, streams);
+            if (saved != nullptr) {
+                *saved = std::move(made);
+            }
         } catch (const ProgramEnd& end) {
             return end.status;
         }
@@ -117,7 +103,7 @@ protected:
         return record;
     }
 
-    std::filesystem::path directory;
+    ScratchDir directory;
     std::filesystem::path previous;
     ScriptedDevice device;
     Console console{device};

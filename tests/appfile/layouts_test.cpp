@@ -112,7 +112,7 @@ TEST_F(LayoutTest, EachKindWritesItsLayoutExactly) {
         AppRecord record = recordOfAllFields(c.kind, c.heading);
         const WriteOutcome outcome = write(record);
         EXPECT_FALSE(outcome.stopped) << outcome.output;
-        EXPECT_EQ(fileBytes("JD.APP"), c.expected);
+        EXPECT_EQ(readFile("JD.APP"), c.expected);
         EXPECT_EQ(outcome.output, "");
     }
 }
@@ -123,7 +123,7 @@ TEST_F(LayoutTest, EmptyAnswersLeaveTheLabelsAlone) {
     record.heading = "aPPLYiNG FoR DiSTRo";
     record.initials = "E";
     write(record);
-    EXPECT_EQ(fileBytes("E.APP"),
+    EXPECT_EQ(readFile("E.APP"),
               "aPPLYiNG FoR DiSTRo\r\n"
               "--------------------------------------\r\n"
               "\r\n"
@@ -156,7 +156,7 @@ TEST_F(LayoutTest, AnswersAreWrittenUnchanged) {
     record.reason1 = std::string(Console::kMaxAnswer, 'x');
     record.reason2 = std::string(Console::kMaxAnswer, 'y');
     write(record);
-    const std::string file = fileBytes("JD.APP");
+    const std::string file = readFile("JD.APP");
     EXPECT_NE(file.find("\r\nNAME        :  " + record.name + "\r\n"), std::string::npos);
     EXPECT_NE(file.find("\r\nALIAS       :  " + record.alias + "\r\n"), std::string::npos);
     const std::string longLine = "Y U R WORTHY:  " + record.reason1;
@@ -174,13 +174,13 @@ TEST_F(LayoutTest, ALongerOldFileHoldsOnlyTheNewContent) {
     record.reason1 = std::string(Console::kMaxAnswer, 'x');
     record.reason2 = std::string(Console::kMaxAnswer, 'y');
     write(record);
-    const std::string fresh = fileBytes("JD.APP");
+    const std::string fresh = readFile("JD.APP");
     ASSERT_GT(fresh.size(), 512U);
 
     putFile("JD.APP", std::string(5000, 'o'));
     const WriteOutcome outcome = write(record);
     EXPECT_FALSE(outcome.stopped) << outcome.output;
-    EXPECT_EQ(fileBytes("JD.APP"), fresh);
+    EXPECT_EQ(readFile("JD.APP"), fresh);
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "e2e/e2e_checks.hpp"
+#include "support/read_file.hpp"
 
 namespace obc::test {
 namespace {
@@ -116,8 +115,7 @@ TEST(Lifecycle, CompletedRunWritesTheFileAndGivesTheTerminalBack) {
                         << session.screenDump();
     EXPECT_TRUE(status->exited() && status->exitCode() == 0) << status->describe();
     EXPECT_EQ(leftChanged(session), "");
-    std::ifstream file(session.workingDirectory() / "JD.APP", std::ios::binary);
-    const std::string content{std::istreambuf_iterator<char>(file), {}};
+    const std::string content = readFile(session.workingDirectory() / "JD.APP");
     EXPECT_TRUE(content.starts_with("aPPLYiNG FoR DiSTRo\r\n")) << content;
     EXPECT_NE(content.find("Jo Tester\r\n"), std::string::npos) << content;
 }

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "e2e/e2e_checks.hpp"
+#include "support/read_file.hpp"
 
 namespace obc::test {
 namespace {
@@ -51,8 +50,7 @@ TEST_P(WholeRun, LeavesTheFileAndSaysItsName) {
     EXPECT_EQ(leftChanged(session), "");
     EXPECT_EQ(session.standardOutput(), "obc-appgen: application saved as " + c.fileName + "\n");
     EXPECT_EQ(session.standardError(), "");
-    std::ifstream file(session.workingDirectory() / c.fileName, std::ios::binary);
-    const std::string content{std::istreambuf_iterator<char>(file), {}};
+    const std::string content = readFile(session.workingDirectory() / c.fileName);
     EXPECT_TRUE(content.starts_with(c.firstLine + "\r\n")) << content;
 }
 

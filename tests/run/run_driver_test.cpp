@@ -4,14 +4,15 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "console/console.hpp"
 #include "run/run_driver.hpp"
+#include "support/picture.hpp"
+#include "support/read_file.hpp"
+#include "support/scratch_dir.hpp"
 #include "support/scripted_device.hpp"
 
 namespace obc::test {
@@ -25,26 +26,35 @@ const std::string kDistroTitle =
     "Distro Infoform"
     "\xB3";
 
+// The restart notice in colour 2, the colour the form's answers left.
+// clang-format off
+const Picture kRestartPicture = {
+    {"u NeeD To eNTeR SoMe SoRT oF iNiTiaLS FoR THe PRoGRaM",
+     "2 2222 22 22222 2222 2222 22 22222222 222 222 2222222"},
+    {"2 NaMe De aPP!",
+     "2 2222 22 2222"},
+    {},
+    {"ReSTaRTiNG aPP GeNeRaToR",
+     "2222222222 222 222222222"},
+};
+// clang-format on
+
 // A whole run on a scripted device, in a directory of its own, with standard output and error
 // going to files the test reads back.
 class RunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "obc-run-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = scratch_.path() / "run";
+        fs::create_directory(dir_);
         home_ = fs::current_path();
         fs::current_path(dir_);
-        streams.outputFd = openStream(streamPath(".out"));
-        streams.errorFd = openStream(streamPath(".err"));
+        streams.outputFd = openStream(scratch_.path() / "out");
+        streams.errorFd = openStream(scratch_.path() / "err");
     }
     void TearDown() override {
         fs::current_path(home_);
         ::close(streams.outputFd);
         ::close(streams.errorFd);
-        fs::remove_all(dir_);
-        fs::remove(streamPath(".out"));
-        fs::remove(streamPath(".err"));
     }
 
     int run() { return runApplication(console, streams); }
@@ -56,8 +66,8 @@ protected:
         }
         return names;
     }
-    std::string standardOutput() const { return contents(streamPath(".out")); }
-    std::string standardError() const { return contents(streamPath(".err")); }
+    std::string standardOutput() const { return readFile(scratch_.path() / "out"); }
+    std::string standardError() const { return readFile(scratch_.path() / "err"); }
 
     // The answers of a form, each followed by Enter, all typed ahead.
     void answer(const std::vector<std::string>& answers) {
@@ -75,14 +85,7 @@ private:
     static int openStream(const fs::path& path) {
         return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     }
-    fs::path streamPath(const char* suffix) const {
-        return dir_.parent_path() / (dir_.filename().string() + suffix);
-    }
-    static std::string contents(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-
+    ScratchDir scratch_;  // the run's directory, and its standard output and error beside it
     fs::path dir_;
     fs::path home_;
 };
@@ -199,17 +202,7 @@ TEST_P(Restart, EmptyInitialsShowTheNoticeAndStartAgainFromTheTitle) {
     const std::size_t notice = findPicture(device, 1, "u NeeD To eNTeR");
     ASSERT_LT(notice, device.pictures().size());
     const Screen& shown = device.pictures()[notice].screen;
-    const std::string lines[] = {"u NeeD To eNTeR SoMe SoRT oF iNiTiaLS FoR THe PRoGRaM",
-                                 "2 NaMe De aPP!", "", "ReSTaRTiNG aPP GeNeRaToR"};
-    for (int row = 1; row <= Screen::kRows; ++row) {
-        const std::string text = row <= 4 ? lines[row - 1] : "";
-        EXPECT_EQ(shown.rowText(row), text + std::string(80 - text.size(), ' ')) << row;
-        for (std::size_t col = 1; col <= text.size(); ++col) {
-            if (!shown.at(row, static_cast<int>(col)).isBlank()) {
-                EXPECT_EQ(shown.at(row, static_cast<int>(col)).attribute, 2);
-            }
-        }
-    }
+    EXPECT_TRUE(showsPicture(shown, kRestartPicture));
 
     // The second attempt fades exactly as the first, from the default palette on a blank screen,
     // as soon as the key cut the notice short.
@@ -251,6 +244,35 @@ TEST_F(RunTest, AFailedFileEndsWithItsStatusAndNoClosingScreen) {
     EXPECT_TRUE(filesLeft().empty());
     EXPECT_FALSE(device.inColourMode());
     EXPECT_EQ(device.paletteWrites().size(), 159u) << "the closing screen's fades ran";
+    EXPECT_NE(standardOutput().find("Bad file name"), std::string::npos) << standardOutput();
+}
+
+// Typed glyphs below 32 are answers like any other: the section sign, the pilcrow and the smiley
+// reach the file.
+TEST_F(RunTest, TypedGlyphsBelow32ReachTheFile) {
+    device.key(key::kEnter);
+    answer(
+        {"a\x15"
+         "b\x14"
+         "c\x01"
+         "d",
+         "", "jd", "", "", "", "", "", "", "", "", ""});
+    EXPECT_EQ(run(), 0);
+    ASSERT_EQ(filesLeft(), std::vector<std::string>{"JD.APP"});
+    std::ifstream in(fs::path("JD.APP"), std::ios::binary);
+    const std::string file{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(file.find("a\x15"
+                        "b\x14"
+                        "c\x01"
+                        "d"),
+              std::string::npos);
+}
+
+TEST_F(RunTest, ASmileyInTheInitialsIsABadFileName) {
+    device.key(key::kEnter);
+    answer({"", "", "j\x01", "", "", "", "", "", "", "", "", ""});
+    EXPECT_EQ(run(), 255);
+    EXPECT_TRUE(filesLeft().empty());
     EXPECT_NE(standardOutput().find("Bad file name"), std::string::npos) << standardOutput();
 }
 

@@ -1,4 +1,4 @@
-#include "appfile/standard_streams.hpp"
+#include "process/standard_streams.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
