@@ -29,7 +29,12 @@ void Console::enterColourMode() {
     markChanged();
 }
 
+// Whatever was drawn last is shown before the display is given back, even when nothing waited
+// after drawing it.
 void Console::enterTextMode() {
+    if (colourMode_) {
+        showPicture(CursorShape::hidden);
+    }
     colourMode_ = false;
     device_.enterTextMode();
 }

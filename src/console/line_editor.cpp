@@ -8,16 +8,12 @@ namespace {
 constexpr int kWindowEnd = Screen::kWindowRows * Screen::kColumns;
 constexpr int kGridEnd = Screen::kRows * Screen::kColumns;
 
-int offsetOf(int row, int column) {
-    return (row - 1) * Screen::kColumns + (column - 1);
-}
-
 }  // namespace
 
 LineEditor::LineEditor(Screen& screen, std::size_t maxLength)
     : screen_(screen),
       maxLength_(maxLength),
-      start_(offsetOf(screen.cursorRow, screen.cursorColumn)),
+      start_(Screen::offsetOf(screen.cursorRow, screen.cursorColumn)),
       // An answer started in the scrolling window keeps its end inside the window; one started
       // on row 30, which never scrolls, is held to the end of the grid.
       limit_(screen.cursorRow <= Screen::kWindowRows ? kWindowEnd : kGridEnd),
@@ -146,8 +142,8 @@ void LineEditor::keepInWindow() {
 
 void LineEditor::placeCursor() {
     const int offset = start_ + static_cast<int>(pos_);
-    screen_.cursorRow = offset / Screen::kColumns + 1;
-    screen_.cursorColumn = offset % Screen::kColumns + 1;
+    screen_.cursorRow = Screen::rowAt(offset);
+    screen_.cursorColumn = Screen::columnAt(offset);
 }
 
 void LineEditor::placeCursorAtEnd() {
@@ -156,7 +152,7 @@ void LineEditor::placeCursorAtEnd() {
 }
 
 int LineEditor::rowBehind() const {
-    return (start_ + static_cast<int>(text_.size())) / Screen::kColumns + 1;
+    return Screen::rowAt(start_ + static_cast<int>(text_.size()));
 }
 
 }  // namespace obc

@@ -10,6 +10,7 @@
 
 #include "console/console.hpp"
 #include "run/run_driver.hpp"
+#include "support/picture.hpp"
 #include "support/read_file.hpp"
 #include "support/scratch_dir.hpp"
 #include "support/scripted_device.hpp"
@@ -24,6 +25,19 @@ const std::string kDistroTitle =
     "\xB3"
     "Distro Infoform"
     "\xB3";
+
+// The restart notice in colour 2, the colour the form's answers left.
+// clang-format off
+const Picture kRestartPicture = {
+    {"u NeeD To eNTeR SoMe SoRT oF iNiTiaLS FoR THe PRoGRaM",
+     "2 2222 22 22222 2222 2222 22 22222222 222 222 2222222"},
+    {"2 NaMe De aPP!",
+     "2 2222 22 2222"},
+    {},
+    {"ReSTaRTiNG aPP GeNeRaToR",
+     "2222222222 222 222222222"},
+};
+// clang-format on
 
 // A whole run on a scripted device, in a directory of its own, with standard output and error
 // going to files the test reads back.
@@ -188,17 +202,7 @@ TEST_P(Restart, EmptyInitialsShowTheNoticeAndStartAgainFromTheTitle) {
     const std::size_t notice = findPicture(device, 1, "u NeeD To eNTeR");
     ASSERT_LT(notice, device.pictures().size());
     const Screen& shown = device.pictures()[notice].screen;
-    const std::string lines[] = {"u NeeD To eNTeR SoMe SoRT oF iNiTiaLS FoR THe PRoGRaM",
-                                 "2 NaMe De aPP!", "", "ReSTaRTiNG aPP GeNeRaToR"};
-    for (int row = 1; row <= Screen::kRows; ++row) {
-        const std::string text = row <= 4 ? lines[row - 1] : "";
-        EXPECT_EQ(shown.rowText(row), text + std::string(80 - text.size(), ' ')) << row;
-        for (std::size_t col = 1; col <= text.size(); ++col) {
-            if (!shown.at(row, static_cast<int>(col)).isBlank()) {
-                EXPECT_EQ(shown.at(row, static_cast<int>(col)).attribute, 2);
-            }
-        }
-    }
+    EXPECT_TRUE(showsPicture(shown, kRestartPicture));
 
     // The second attempt fades exactly as the first, from the default palette on a blank screen,
     // as soon as the key cut the notice short.

@@ -23,7 +23,7 @@ bool ofEmulatorFamily(std::string_view term) {
 }
 
 TerminalChoice refused(std::string why) {
-    return {std::nullopt, "obc-appgen: " + why};
+    return {std::nullopt, why};
 }
 
 TerminalChoice drawnWith(ColourModel colours, const TerminalFacts& facts) {

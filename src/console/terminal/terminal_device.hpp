@@ -97,7 +97,9 @@ private:
     void takeDecoded();
     std::optional<KeyEvent> takeEvent();
     void handleSignals();
-    void suspend();
+    using SignalsLeft = std::vector<int>::const_iterator;
+    void suspend(unsigned continues, SignalsLeft later, SignalsLeft end);
+    static void stopUnlessContinued(unsigned continues);
     void resume();
     [[noreturn]] void failed(const char* doing);
     [[noreturn]] void endBy(int signal);
