@@ -100,7 +100,9 @@ TEST(TerminalChoiceTest, EnvironmentAndDatabaseChooseTheColourModel) {
             EXPECT_EQ(choice.profile->colours, *c.outcome.colours);
             EXPECT_EQ(choice.profile->backgroundErase, c.outcome.backgroundErase);
         } else {
-            EXPECT_TRUE(choice.refusal.starts_with("obc-appgen: ")) << choice.refusal;
+            // Made without the program's name, which main puts in front once.
+            EXPECT_NE(choice.refusal, "");
+            EXPECT_FALSE(choice.refusal.starts_with("obc-appgen")) << choice.refusal;
         }
     }
 }
