@@ -8,8 +8,12 @@
 #   make install     installs into PREFIX (/usr/local), staged under DESTDIR if given
 #   make uninstall   removes every file the last install put in place (the same DESTDIR)
 #   make package     builds the Debian package build-package/obc-appgen_VERSION_ARCH.deb
+#   make web    builds the web page in build-web/ (emscripten)
+#   make web-test   builds it and runs its tests: the core's unit tests under node, the page in
+#                   headless Chromium
 
-.PHONY: all build run test sanitize-test bench fuzz install uninstall package format clean packages
+.PHONY: all build run test sanitize-test bench fuzz install uninstall package web web-test format clean \
+        packages
 
 PREFIX ?= /usr/local
 
@@ -51,8 +55,16 @@ package: packages
 	@cmake --build --preset package
 	@cd build-package && cpack -G DEB
 
+web: packages
+	@emcmake cmake --preset web >/dev/null
+	@cmake --build --preset web
+
+web-test: web
+	@cd web/tests && npm ci --no-audit --no-fund --loglevel=error
+	@ctest --preset web
+
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.hpp')
 
 clean:
-	@rm -rf build build-debug build-sanitize build-fuzz build-werror build-package
+	@rm -rf build build-debug build-sanitize build-fuzz build-werror build-package build-web

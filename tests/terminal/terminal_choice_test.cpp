@@ -100,8 +100,8 @@ TEST(TerminalChoiceTest, EnvironmentAndDatabaseChooseTheColourModel) {
             EXPECT_EQ(choice.profile->colours, *c.outcome.colours);
             EXPECT_EQ(choice.profile->backgroundErase, c.outcome.backgroundErase);
         } else {
-            // Made without the program's name, which main puts in front once.
-            EXPECT_NE(choice.refusal, "");
+            // A reason of its own; main puts the program's name in front of it.
+            EXPECT_FALSE(choice.refusal.empty());
             EXPECT_FALSE(choice.refusal.starts_with("obc-appgen")) << choice.refusal;
         }
     }
