@@ -70,8 +70,8 @@ int runInWindow(std::span<const char* const> arguments) {
     return print(stderr, obc::messageLine(failure), 1);
 #else
     (void)arguments;
-    return print(stderr, obc::messageLine("--window is not in this build (it was built without SDL2)"),
-                 1);
+    return print(stderr,
+                 obc::messageLine("--window is not in this build (it was built without SDL2)"), 1);
 #endif
 }
 

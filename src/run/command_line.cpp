@@ -90,7 +90,8 @@ constexpr std::string_view kAbout =
 }  // namespace
 
 std::string usageLine() {
-    return "usage: " + std::string(kProgramName) + " [--window] [--font FILE] | --help | --version\n";
+    return "usage: " + std::string(kProgramName) +
+           " [--window] [--font FILE] | --help | --version\n";
 }
 
 std::string helpText() {

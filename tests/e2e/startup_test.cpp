@@ -17,7 +17,8 @@ TEST(Startup, WithoutAControllingTerminalEndsAtOnceWithAMessage) {
     EXPECT_EQ(run.standardOutput, "");
 }
 
-constexpr const char* kUsageLine = "usage: obc-appgen [--window] [--font FILE] | --help | --version\n";
+constexpr const char* kUsageLine =
+    "usage: obc-appgen [--window] [--font FILE] | --help | --version\n";
 constexpr const char* kHelpText =
     "usage: obc-appgen [--window] [--font FILE] | --help | --version\n"
     "\n"
