@@ -181,7 +181,7 @@ test('Esc at the selector aborts; the page offers to start again, and a new run 
   await page.click('#again');
   await waitForText(page, glyphs, kSelectorLine);
   const reds = await page.evaluate(() => window.obcRecord.frames.map((frame) => frame.red));
-  assert.ok(reds.includes(255 * 53 / 63 | 0) || reds.includes(Math.round(255 * 53 / 63)));
+  assert.ok(reds.includes(Math.round((53 * 255) / 63)), 'the credits faded in again');
   assert.deepEqual(errors, []);
   await page.close();
 });
@@ -214,8 +214,9 @@ test('initials that name a drive: the failure report and its prompt in the canva
   assert.match(report || screen.rows.join('\n'),
                /^Device unavailable in module APPFILE  at address [0-9A-F]{4}:[0-9A-F]{4} *$/);
   await page.keyboard.press('Enter');
-  assert.equal(await waitForEnd(page),
-               'The application generator stopped after a failure.');
+  // The report stays on the page once the canvas is given back.
+  assert.match(await waitForEnd(page), new RegExp('^The application generator stopped after a ' +
+    'failure\\.\\nDevice unavailable in module APPFILE  at address [0-9A-F]{4}:[0-9A-F]{4}$'));
   assert.equal(await page.$eval('#download', (a) => a.hidden), true);
   assert.deepEqual(errors, []);
   await page.close();
