@@ -10,8 +10,11 @@ struct StandardStreams {
     bool errorIsTerminal = false;
     int outputFd = 1;
     int errorFd = 2;
+    // The terminal itself, whatever the streams lead to, for what must stand on it after the end;
+    // -1 when there is none to write to.
+    int terminalFd = -1;
 
-    // The streams of this process.
+    // The streams of this process; the terminal is left to the caller to open.
     static StandardStreams detect();
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <span>
-#include <string_view>
+#include <string>
 
 namespace obc {
 
@@ -11,15 +11,13 @@ enum class CommandAction { run, help, version, usageError };
 
 CommandAction parseCommandLine(std::span<const char* const> arguments);
 
-inline constexpr std::string_view kUsageLine = "usage: obc-appgen [--help | --version]\n";
+// The line that answers a usage error on standard error.
+std::string usageLine();
 
 // The text --help prints on standard output.
-inline constexpr std::string_view kHelpText =
-    "usage: obc-appgen [--help | --version]\n"
-    "\n"
-    "The oBSiDiAN Couriers application generator. Run it without arguments on a terminal of at\n"
-    "least 80 by 30 characters: choose the position you apply for, fill in the form, and the\n"
-    "answers are saved in the current directory as a file named after your initials, with the\n"
-    "extension .APP.\n";
+std::string helpText();
+
+// The line --version prints on standard output.
+std::string versionLine();
 
 }  // namespace obc

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "console/terminal/escape_codes.hpp"
+#include "console/terminal/terminal_facts.hpp"
 #include "process/fd_io.hpp"
 
 namespace obc {
@@ -35,6 +36,8 @@ constexpr std::string_view kProtocolPop = "\x1b[<u";
 // The keyboard protocol's flags, then the device attributes, which every terminal answers: a
 // terminal without the protocol answers only the second.
 constexpr std::string_view kProtocolQuery = "\x1b[?u\x1b[c";
+// How long the answer to it is awaited from a terminal that does not answer at all.
+constexpr Time kAnswerWait{1'000'000};
 constexpr std::string_view kBell = "\a";
 
 std::string cursorUndo(ColourModel colours) {
@@ -43,12 +46,6 @@ std::string cursorUndo(ColourModel colours) {
 
 std::string resizeRequest(TerminalSize size) {
     return "\x1b[8;" + std::to_string(size.rows) + ";" + std::to_string(size.columns) + "t";
-}
-
-ColourModel coloursOfTerm() {
-    const char* term = std::getenv("TERM");
-    return term != nullptr && std::string_view(term) == "linux" ? ColourModel::linuxConsole
-                                                                : ColourModel::trueColour;
 }
 
 timespec timespecOf(Time wait) {
@@ -61,11 +58,15 @@ timespec timespecOf(Time wait) {
 std::unique_ptr<TerminalDevice> TerminalDevice::open() {
     const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
     if (fd < 0) {
-        throw TerminalUnavailable(std::string("obc-appgen: no terminal to run on: ") +
-                                  std::strerror(errno));
+        throw TerminalUnavailable(std::string("no terminal to run on: ") + std::strerror(errno));
     }
     try {
-        auto device = std::make_unique<TerminalDevice>(fd, Options{coloursOfTerm(), true});
+        const TerminalChoice choice = chooseTerminal(readTerminalFacts());
+        if (!choice.profile) {
+            throw TerminalUnavailable(choice.refusal);
+        }
+        auto device = std::make_unique<TerminalDevice>(
+            fd, Options{choice.profile->colours, true, choice.profile->backgroundErase});
         device->ownedFd_ = fd;
         return device;
     } catch (...) {
@@ -79,11 +80,10 @@ TerminalDevice::TerminalDevice(int fd, Options options)
       options_(options),
       start_(std::chrono::steady_clock::now()),
       restore_(fd),
-      renderer_(options.colours) {
+      renderer_(TerminalProfile{options.colours, options.backgroundErase}) {
     const auto modes = readModes(fd);
     if (!modes) {
-        throw TerminalUnavailable(std::string("obc-appgen: no terminal to run on: ") +
-                                  std::strerror(errno));
+        throw TerminalUnavailable(std::string("no terminal to run on: ") + std::strerror(errno));
     }
     found_ = *modes;
 }
@@ -109,6 +109,7 @@ void TerminalDevice::enterColourMode() {
     if (!queried_) {
         queried_ = true;
         send(kProtocolQuery);
+        decoder_.awaitAnswer(now() + kAnswerWait);
     }
     askToGrow();
 }
@@ -124,11 +125,13 @@ void TerminalDevice::enterTextMode() {
     // Signals that came since the last look are acted on now, with their own handling back: an
     // ending one ends the program here, as it would have a moment ago.
     signals_.unwatch();
-    for (int signal : signals_.take()) {
-        if (signal == SIGTSTP) {
-            (void)::raise(SIGSTOP);
-        } else if (signal != SIGCONT && signal != SIGWINCH) {
-            endBy(signal);
+    const unsigned continues = SignalWatch::continues();
+    const std::vector<int> signals = signals_.take();
+    for (auto signal = signals.begin(); signal != signals.end(); ++signal) {
+        if (*signal == SIGTSTP && std::find(signal + 1, signals.end(), SIGCONT) == signals.end()) {
+            stopUnlessContinued(continues);
+        } else if (SignalWatch::ends(*signal)) {
+            endBy(*signal);
         }
     }
 }
@@ -163,7 +166,7 @@ void TerminalDevice::setRawModes() {
 }
 
 void TerminalDevice::giveTerminalBack() {
-    restore_.undoAll();
+    restore_.undoAll(SignalWatch::writeOut);
     held_ = false;
     protocolPushed_ = false;
     sizeChanged_ = false;
@@ -241,7 +244,13 @@ void TerminalDevice::beep() {
 }
 
 void TerminalDevice::send(std::string_view bytes) {
-    if (!writeAll(fd_, bytes)) {
+    if (!SignalWatch::writeOut(fd_, bytes)) {
+        // A terminal that does not take the bytes once an ending signal came: the signal ends it.
+        for (int signal : signals_.take()) {
+            if (SignalWatch::ends(signal)) {
+                endBy(signal);
+            }
+        }
         failed("writing to the terminal");
     }
 }
@@ -332,6 +341,9 @@ void TerminalDevice::takeDecoded() {
             case DecodedInput::Kind::key:
                 events_.push_back({std::move(input.key), input.at});
                 break;
+            case DecodedInput::Kind::text:
+                events_.push_back({std::move(input.key), input.at, true});
+                break;
             case DecodedInput::Kind::keyDown:
                 events_.push_back({KeyResult{}, input.at});
                 break;
@@ -354,9 +366,11 @@ void TerminalDevice::takeDecoded() {
 
 // A burst of resizes (a window dragged larger) is drawn once, at the size it ended with.
 void TerminalDevice::handleSignals() {
+    const unsigned continues = SignalWatch::continues();
+    const std::vector<int> signals = signals_.take();
     bool resized = false;
-    for (int signal : signals_.take()) {
-        switch (signal) {
+    for (auto signal = signals.begin(); signal != signals.end(); ++signal) {
+        switch (*signal) {
             case SIGWINCH:
                 resized = true;
                 break;
@@ -364,10 +378,10 @@ void TerminalDevice::handleSignals() {
                 resume();
                 break;
             case SIGTSTP:
-                suspend();
+                suspend(continues, signal + 1, signals.end());
                 break;
             default:
-                endBy(signal);
+                endBy(*signal);
         }
     }
     if (resized && held_) {
@@ -375,15 +389,27 @@ void TerminalDevice::handleSignals() {
     }
 }
 
-// The terminal is given back and the program stops. SIGSTOP rather than SIGTSTP: a program that
-// leads its own session would not be stopped by SIGTSTP at all.
-void TerminalDevice::suspend() {
+// The terminal is given back and the program stops; on continue it takes the terminal again. A
+// SIGCONT that came after the stop has ended it before it began: stopping then would stop for
+// good.
+void TerminalDevice::suspend(unsigned continues, SignalsLeft later, SignalsLeft end) {
+    if (std::find(later, end, SIGCONT) != end) {
+        return;
+    }
     const bool wasHeld = held_;
     giveTerminalBack();
-    (void)::raise(SIGSTOP);
+    stopUnlessContinued(continues);
     if (wasHeld) {
         takeTerminal();
         retaken_ = true;  // the SIGCONT that woke us needs nothing more
+    }
+}
+
+// SIGSTOP rather than SIGTSTP: a program that leads its own session would not be stopped by
+// SIGTSTP at all. No stop when a SIGCONT was counted since `continues` was read.
+void TerminalDevice::stopUnlessContinued(unsigned continues) {
+    if (SignalWatch::continues() == continues) {
+        (void)::raise(SIGSTOP);
     }
 }
 
@@ -401,7 +427,7 @@ void TerminalDevice::failed(const char* doing) {
     if (error == EIO) {
         endBy(SIGHUP);
     }
-    throw std::system_error(error, std::generic_category(), std::string("obc-appgen: ") + doing);
+    throw std::system_error(error, std::generic_category(), doing);
 }
 
 void TerminalDevice::endBy(int signal) {

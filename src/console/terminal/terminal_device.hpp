@@ -43,6 +43,8 @@ public:
         // An ending signal, or the terminal's hang-up, ends the process by that signal once the
         // terminal is given back; false throws TerminalEnded instead.
         bool endBySignal = true;
+        // Erasing paints in the current background colour (bce).
+        bool backgroundErase = false;
     };
 
     // How long a poll that finds nothing waits for input: short at first, so that a polling loop
@@ -95,7 +97,9 @@ private:
     void takeDecoded();
     std::optional<KeyEvent> takeEvent();
     void handleSignals();
-    void suspend();
+    using SignalsLeft = std::vector<int>::const_iterator;
+    void suspend(unsigned continues, SignalsLeft later, SignalsLeft end);
+    static void stopUnlessContinued(unsigned continues);
     void resume();
     [[noreturn]] void failed(const char* doing);
     [[noreturn]] void endBy(int signal);
