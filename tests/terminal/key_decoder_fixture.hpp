@@ -22,6 +22,8 @@ inline std::string describe(const DecodedInput& input) {
             return "refused";
         case Kind::keyboardProtocol:
             return "protocol " + input.key;
+        case Kind::suspend:
+            return "suspend";
         case Kind::key:
             break;
     }

@@ -181,7 +181,8 @@ void KeyDecoder::ground(std::uint8_t byte, Time at, std::vector<DecodedInput>& o
 
 void KeyDecoder::control(std::uint8_t byte, Time at, std::vector<DecodedInput>& out) {
     if (!paste_) {
-        out.push_back(keyInput(controlKey(byte), at));
+        out.push_back(byte == kSub ? DecodedInput{DecodedInput::Kind::suspend, {}, at}
+                                   : keyInput(controlKey(byte), at));
         return;
     }
     // In a paste a line end is Enter (CR LF one line end) and every other control is dropped:
