@@ -134,6 +134,8 @@ void unchangedPicture(benchmark::State& state) {
 BENCHMARK(fullRedraw);
 BENCHMARK_CAPTURE(paletteStep, trueColour, ColourModel::trueColour);
 BENCHMARK_CAPTURE(paletteStep, linuxConsole, ColourModel::linuxConsole);
+BENCHMARK_CAPTURE(paletteStep, colours256, ColourModel::colours256);
+BENCHMARK_CAPTURE(paletteStep, colours16, ColourModel::colours16);
 BENCHMARK(echoedCharacter);
 BENCHMARK(unchangedPicture);
 

@@ -65,8 +65,4 @@ constexpr Rgb6 rgbFromValue(std::uint32_t value) {
             static_cast<std::uint8_t>((value >> 16) & 0xFF)};
 }
 
-constexpr std::uint32_t valueFromRgb(Rgb6 rgb) {
-    return rgb.red + 256u * rgb.green + 65536u * rgb.blue;
-}
-
 }  // namespace obc

@@ -1,7 +1,10 @@
 #include "process/fd_io.hpp"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 #include <cerrno>
+#include <ctime>
 
 namespace obc {
 
@@ -21,6 +24,42 @@ bool writeAll(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
+}
+
+namespace {
+
+long millisecondsNow() noexcept {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+}  // namespace
+
+bool writeWithin(int fd, std::string_view bytes, int patience) noexcept {
+    const int flags = ::fcntl(fd, F_GETFL);
+    const bool blocking = flags >= 0 && (flags & O_NONBLOCK) == 0;
+    if (blocking) {
+        (void)::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    }
+    const long giveUp = millisecondsNow() + patience;
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+            continue;
+        }
+        const long left = giveUp - millisecondsNow();
+        if (written == 0 || (errno != EAGAIN && errno != EINTR) || left <= 0) {
+            break;
+        }
+        pollfd writable{fd, POLLOUT, 0};
+        (void)::poll(&writable, 1, static_cast<int>(left));
+    }
+    if (blocking) {
+        (void)::fcntl(fd, F_SETFL, flags);
+    }
+    return bytes.empty();
 }
 
 ssize_t readSome(int fd, char* buffer, std::size_t size) {

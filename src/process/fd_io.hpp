@@ -10,6 +10,11 @@ namespace obc {
 // False when the descriptor refuses them; errno then tells why.
 bool writeAll(int fd, std::string_view bytes);
 
+// Writes `bytes` without waiting more than `patience` milliseconds in all for the descriptor to
+// take them: for a terminal that may have stopped reading, when the program must end at once.
+// The descriptor is non-blocking meanwhile. Async-signal-safe. False when not all was taken.
+bool writeWithin(int fd, std::string_view bytes, int patience) noexcept;
+
 // One read() of at most `size` bytes, repeated when a signal interrupts it: an interrupted read
 // is not the end of input. Returns what read() returns.
 ssize_t readSome(int fd, char* buffer, std::size_t size);

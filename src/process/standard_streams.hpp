@@ -13,8 +13,11 @@ struct StandardStreams {
     bool outputCopiesReport = false;
     int outputFd = 1;
     int errorFd = 2;
+    // The terminal itself, whatever the streams lead to, for what must stand on it after the end;
+    // -1 when there is none to write to.
+    int terminalFd = -1;
 
-    // The streams of this process.
+    // The streams of this process; the terminal is left to the caller to open.
     static StandardStreams detect();
     // The streams of this process when the console is a window: it shows the report and takes
     // the keys, and a standard output that is a file or a pipe receives the report's bytes.

@@ -1,6 +1,9 @@
 #include "run/command_line.hpp"
 
 #include <cstdio>
+#include <string_view>
+
+#include "process/program_name.hpp"
 
 namespace obc {
 namespace {
@@ -57,15 +60,46 @@ CommandLine parseCommandLine(std::span<const char* const> arguments) {
 std::optional<int> answerWithoutRunning(const CommandLine& line) {
     switch (line.action) {
         case CommandAction::help:
-            return print(stdout, kHelpText, 0);
+            return print(stdout, helpText(), 0);
         case CommandAction::version:
-            return print(stdout, "obc-appgen " OBC_VERSION "\n", 0);
+            return print(stdout, versionLine(), 0);
         case CommandAction::usageError:
-            return print(stderr, kUsageLine, 2);
+            return print(stderr, usageLine(), 2);
         case CommandAction::run:
             break;
     }
     return std::nullopt;
+}
+
+namespace {
+
+constexpr std::string_view kAbout =
+    "The oBSiDiAN Couriers application generator. Run it without arguments on a terminal of at\n"
+    "least 80 by 30 characters: choose the position you apply for, fill in the form, and the\n"
+    "answers are saved in the current directory as a file named after your initials, with the\n"
+    "extension .APP.\n"
+    "\n"
+    "  --window     show the console in a window of its own, 640 by 480 pixels as on a VGA\n"
+    "               display, scaled by a whole factor to fit (Alt-Enter: full screen). With no\n"
+    "               terminal but a display, the window opens by itself.\n"
+    "  --font FILE  the window's 8 by 16 PSF console font (gzip-compressed or not) in place of\n"
+    "               /usr/share/consolefonts/default8x16.psf.gz; implies --window.\n"
+    "  --help       show this text.\n"
+    "  --version    show the program's version.\n";
+
+}  // namespace
+
+std::string usageLine() {
+    return "usage: " + std::string(kProgramName) +
+           " [--window] [--font FILE] | --help | --version\n";
+}
+
+std::string helpText() {
+    return usageLine() + "\n" + std::string(kAbout);
+}
+
+std::string versionLine() {
+    return std::string(kProgramName) + " " OBC_VERSION "\n";
 }
 
 }  // namespace obc

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -68,7 +70,7 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 // The child's side of a start, between fork and exec: only async-signal-safe calls. Every signal
 // gets its default action and none is blocked, whatever the test runner inherited (a shell without
 // job control starts background jobs with SIGINT and SIGQUIT ignored, and exec keeps that).
-void resetSignals() {
+void resetSignals(const SessionOptions& options) {
     struct sigaction dflt {};
     dflt.sa_handler = SIG_DFL;
     for (int sig = 1; sig < NSIG; ++sig) {
@@ -80,6 +82,15 @@ void resetSignals() {
     // No core files from the SIGQUIT tests.
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    for (int sig : options.ignoredSignals) {
+        ::sigaction(sig, &ignore, nullptr);
+    }
+    if (options.fileSizeLimit != 0) {
+        const rlimit fileSize{options.fileSizeLimit, options.fileSizeLimit};
+        ::setrlimit(RLIMIT_FSIZE, &fileSize);
+    }
 }
 
 [[noreturn]] void execChild(const char* program, char** argv, char** envp, const char* cwd,
@@ -245,7 +256,7 @@ void PtySession::start(const SessionOptions& options) {
         throwErrno("fork");
     }
     if (pid_ == 0) {
-        resetSignals();
+        resetSignals(options);
         ::setsid();
         ::ioctl(slave_, TIOCSCTTY, 0);
         ::dup2(slave_, 0);
@@ -269,7 +280,7 @@ void PtySession::start(const SessionOptions& options) {
 void PtySession::pump(Millis timeout) {
     int wait = static_cast<int>(timeout.count());
     for (;;) {
-        const bool masterReadable = master_ >= 0 && !masterEnded_;
+        const bool masterReadable = master_ >= 0 && !masterEnded_ && !stalled_;
         pollfd fds[3] = {{masterReadable ? master_ : -1, POLLIN, 0},
                          {stdoutPipe_, POLLIN, 0},
                          {stderrPipe_, POLLIN, 0}};
@@ -352,6 +363,9 @@ void PtySession::idle(Millis time) {
 }
 
 void PtySession::sendSignal(int signal) {
+    if (reaped_) {
+        throw std::logic_error("the program has ended");  // its pid may be another's by now
+    }
     if (::kill(pid_, signal) < 0) {
         throwErrno("kill " + signalName(signal));
     }
@@ -369,10 +383,40 @@ void PtySession::resize(int rows, int columns) {
     }
 }
 
+void PtySession::resizeTerminalOnly(int rows, int columns) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    if (::ioctl(master_, TIOCSWINSZ, &size) < 0) {
+        throwErrno("TIOCSWINSZ");
+    }
+}
+
 void PtySession::hangUp() {
     pump(0ms);
     ::close(master_);
     master_ = -1;
+}
+
+void PtySession::stallOutput(bool stalled) {
+    stalled_ = stalled;
+}
+
+bool PtySession::blockedInWrite() const {
+    std::ifstream syscall("/proc/" + std::to_string(pid_) + "/syscall");
+    long number = -1;
+    return syscall >> number && number == SYS_write;
+}
+
+bool PtySession::signalPending() const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if ((line.starts_with("SigPnd:") || line.starts_with("ShdPnd:")) &&
+            line.find_first_not_of("0", line.find_first_not_of(" \t", 7)) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string PtySession::textAt(int row, int column, int length) const {
@@ -496,7 +540,7 @@ termios PtySession::modes() const {
     return now;
 }
 
-std::vector<std::string> PtySession::terminalLeftChanged() const {
+std::vector<std::string> PtySession::modesLeftChanged() const {
     std::vector<std::string> changed;
     const termios now = modes();
     const termios& was = modesAtStart_;
@@ -520,6 +564,11 @@ std::vector<std::string> PtySession::terminalLeftChanged() const {
     if (cfgetispeed(&now) != cfgetispeed(&was) || cfgetospeed(&now) != cfgetospeed(&was)) {
         changed.emplace_back("line speed changed");
     }
+    return changed;
+}
+
+std::vector<std::string> PtySession::terminalLeftChanged() const {
+    std::vector<std::string> changed = modesLeftChanged();
     if (screen_->altScreen()) {
         changed.emplace_back("still on the alternate screen");
     } else if (screen_->text(0, 0, static_cast<int>(kShellLine.size())) != kShellLine) {
@@ -572,7 +621,7 @@ DetachedRun runWithoutTerminal(const std::vector<std::string>& arguments,
         throwErrno("fork");
     }
     if (pid == 0) {
-        resetSignals();
+        resetSignals({});
         ::setsid();  // a new session has no controlling terminal
         const int devNull = ::open("/dev/null", O_RDONLY);
         ::dup2(devNull, 0);

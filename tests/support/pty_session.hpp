@@ -68,6 +68,10 @@ struct SessionOptions {
     // Not empty: standard output to this file (created or emptied) instead of the terminal or its
     // pipe, as a shell's "> file" does.
     std::filesystem::path standardOutputFile;
+    // Signals the program starts with ignored, as a shell's "trap '' SIG" or nohup leaves them.
+    std::vector<int> ignoredSignals;
+    // Not 0: the largest file the program may write, in bytes, as "ulimit -f" sets it.
+    rlim_t fileSizeLimit = 0;
 };
 
 // A program running in a pseudo-terminal of its own, as in a person's terminal window: it is the
@@ -96,8 +100,19 @@ public:
     void sendSignal(int signal);
     // A new window size: the kernel tells the foreground process group by SIGWINCH.
     void resize(int rows, int columns);
+    // The same for the program, while the emulator keeps its size: for sizes too large to emulate
+    // (what the program draws beyond the emulator's edges is cut off there).
+    void resizeTerminalOnly(int rows, int columns);
+    bool ended() const { return reaped_; }
     // Closes the terminal's side of the pty, as a closed window does: the program is hung up.
     void hangUp();
+    // A terminal that stops reading the program's output (a hung emulator, a stalled link): once
+    // its buffer is full, the program's writes block. Waits still wait, but read nothing.
+    void stallOutput(bool stalled);
+    // Whether the program sits in a write() system call now, as the kernel reports it.
+    bool blockedInWrite() const;
+    // Whether a signal sent to the program waits to be delivered (its handler has not run yet).
+    bool signalPending() const;
 
     // The screen as the emulator shows it; rows and columns count from 0 on the whole terminal.
     std::string textAt(int row, int column, int length) const;  // UTF-8
@@ -139,6 +154,8 @@ public:
     // still on, the shell's line on the normal screen gone, the cursor hidden, SGR attributes left
     // on. Empty when the terminal was given back whole.
     std::vector<std::string> terminalLeftChanged() const;
+    // The termios part of the above alone: what a terminal that reads nothing can be given back.
+    std::vector<std::string> modesLeftChanged() const;
 
 private:
     void start(const SessionOptions& options);
@@ -155,6 +172,7 @@ private:
     std::unique_ptr<VtermScreen> screen_;
     int master_ = -1;
     bool masterEnded_ = false;
+    bool stalled_ = false;
     int slave_ = -1;  // kept open to read the modes after the program ended
     int stdoutPipe_ = -1;
     int stderrPipe_ = -1;

@@ -22,12 +22,15 @@ inline const std::vector<DecoderCase> kCases = {
     // Plain bytes and control codes.
     {"a~ Z", {"a", "~", " ", "Z"}},
     {"\r\n\x7f\x08\x03\t\x01\x1a\x1c\x1f",
-     {"^M", "^M", "^H", "^H", "^C", "^I", "^A", "^Z", "^\\", "^_"}},
+     {"^M", "^M", "^H", "^H", "^C", "^I", "^A", "suspend", "^\\", "^_"}},
     {"\0"sv, {"x3"}},
     // UTF-8 into code page 437; what it cannot hold is refused, malformed bytes too.
     {"\xc3\xa9\xe2\x96\x88\xc2\xa0\xe2\x8c\x82", {"#130", "#219", "#255", "#127"}},
-    {"\xe2\x82\xac\xe2\x98\xba\xc2\x85\xf0\x9f\x98\x80",
-     {"refused", "refused", "refused", "refused"}},
+    {"\xe2\x82\xac\xe2\x98\xba\xc2\x85\xf0\x9f\x98\x80", {"refused", "#1", "refused", "refused"}},
+    // Typed glyphs below 32 are text, not the control keys of the same code.
+    {"\xc2\xa7\xc2\xb6\xe2\x99\xaa\xe2\x97\x99\xe2\x86\x92\x15\r\n",
+     {"#21", "#20", "#13", "#10", "#26", "^U", "^M", "^M"}},
+    {"\x1b[167u\x1b[0;;9786u\x1b[200~\xc2\xa7\r\x1b[201~", {"#21", "#1", "#21", "^M"}},
     {"\xc3(", {"refused", "("}},
     {"\x80\x9b\xff", {"refused", "refused", "refused"}},
     {"\xc0\xaf", {"refused", "refused"}},
@@ -118,10 +121,12 @@ inline const std::vector<DecoderCase> kCases = {
     {"\x1b[?0u\x1b[?3u\x1b[?31u", {"protocol 0", "protocol 3", "protocol 31"}},
     {"\x1b[27u\x1b[27;3u\x1b[13u\x1b[13;3u\x1b[13;5u", {"^[", "x1", "^M", "x28", "^J"}},
     {"\x1b[9u\x1b[9;2u\x1b[9;5u\x1b[127u\x1b[127;5u\x1b[127;3u",
-     {"^I", "x15", "x148", "^H", "#127", "x14"}},
+     {"^I", "x15", "x148", "^H", "^?", "x14"}},
     {"\x1b[99;5u\x1b[97;5u\x1b[97;6u\x1b[97;3u\x1b[50;5u\x1b[91;5u",
      {"^C", "^A", "^A", "x30", "x3", "^["}},
     {"\x1b[97;7u\x1b[97;9u\x1b[49;5u\x1b[57376u\x1b[57428u", {}},
+    // Ctrl-Z suspends in every form; with Alt it is no suspend.
+    {"\x1b[122;5u\x1b[122;6u\x1b[27;5;122~\x1b[122;7u", {"suspend", "suspend", "suspend"}},
     // Text keys of the protocol: with reported text, shifted key, or from the layout.
     {"\x1b[97u\x1b[97;2u\x1b[49;2u\x1b[49:33;2u\x1b[97;65u\x1b[97;66u",
      {"a", "A", "!", "!", "A", "a"}},

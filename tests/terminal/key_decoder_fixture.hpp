@@ -13,7 +13,8 @@ namespace obc::test {
 using Kind = DecodedInput::Kind;
 
 // One result as a readable word, for comparisons and failure messages: "a", "^C" for control
-// codes, "x152" for an extended key, "#130" from 127, "down", "refused", "protocol 3".
+// keys ("^?" for 127), "x152" for an extended key, "#130" for typed text from 127 and below 32
+// ("#21" is the section sign), "down", "refused", "protocol 3".
 inline std::string describe(const DecodedInput& input) {
     switch (input.kind) {
         case Kind::keyDown:
@@ -22,7 +23,10 @@ inline std::string describe(const DecodedInput& input) {
             return "refused";
         case Kind::keyboardProtocol:
             return "protocol " + input.key;
+        case Kind::suspend:
+            return "suspend";
         case Kind::key:
+        case Kind::text:
             break;
     }
     const std::string& k = input.key;
@@ -33,10 +37,10 @@ inline std::string describe(const DecodedInput& input) {
         return "bad key of " + std::to_string(k.size()) + " bytes";
     }
     const auto c = static_cast<unsigned char>(k[0]);
-    if (c < 32) {
-        return std::string("^") + static_cast<char>(c + 64);
+    if (input.kind == Kind::key && (c < 32 || c == 127)) {
+        return std::string("^") + static_cast<char>(c ^ 64);
     }
-    return c < 127 ? k : "#" + std::to_string(c);
+    return c >= 32 && c < 127 ? k : "#" + std::to_string(c);
 }
 
 inline std::vector<std::string> describe(const std::vector<DecodedInput>& inputs) {

@@ -32,10 +32,13 @@ bool isDefinedResult(const DecodedInput& input) {
     switch (input.kind) {
         case Kind::keyDown:
         case Kind::refused:
+        case Kind::suspend:
             return k.empty();
         case Kind::keyboardProtocol:
             return !k.empty() &&
                    std::all_of(k.begin(), k.end(), [](char c) { return c >= '0' && c <= '9'; });
+        case Kind::text:
+            return k.size() == 1 && k[0] != '\0';
         case Kind::key:
             break;
     }

@@ -28,8 +28,8 @@ protected:
     TerminalDevice device_;
 };
 
-// Raw mode hands every key on: Ctrl-C, Ctrl-Z and Ctrl-S as codes, Enter as 13; sequences as
-// PC keys. Each comes with the time its bytes were read.
+// Raw mode hands every key on: Ctrl-C and Ctrl-S as codes (Ctrl-Z suspends), Enter as 13;
+// sequences as PC keys. Each comes with the time its bytes were read.
 TEST_F(TerminalDeviceInput, TypedKeysComeOutWithTheirArrivalTimes) {
     const struct {
         std::string_view bytes;
@@ -38,7 +38,6 @@ TEST_F(TerminalDeviceInput, TypedKeysComeOutWithTheirArrivalTimes) {
         {"a", "a"},
         {"\x1b[A", key::kUp},
         {"\x03", key::kCtrlC},
-        {"\x1a", ordinaryKey(26)},
         {"\x13", ordinaryKey(19)},
         {"\r", key::kEnter},
         {"\x7f", key::kBackspace},
@@ -104,6 +103,18 @@ TEST_F(TerminalDeviceInput, AStringIsSwallowedOnlyWhileAnAnswerIsAwaited) {
         keys.push_back(event->key);
     }
     EXPECT_EQ(keys, (std::vector<KeyResult>{extendedKey(25), "e", "t", "e", "r", key::kEnter}));
+}
+
+// A typed section sign is text of code 21; Ctrl-U, the same code, is a key that is no text.
+TEST_F(TerminalDeviceInput, TypedGlyphsAreMarkedAsTextAndControlKeysAreNot) {
+    pty_.type("\xc2\xa7\x15");
+    const auto sign = device_.nextEvent(device_.now() + kPatience);
+    const auto ctrlU = device_.nextEvent(device_.now() + kPatience);
+    ASSERT_TRUE(sign && ctrlU);
+    EXPECT_EQ(sign->key, "\x15");
+    EXPECT_TRUE(sign->text);
+    EXPECT_EQ(ctrlU->key, "\x15");
+    EXPECT_FALSE(ctrlU->text);
 }
 
 TEST_F(TerminalDeviceInput, CharacterOutsideTheCodePageIsRefusedWithABeep) {

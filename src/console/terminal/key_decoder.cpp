@@ -6,13 +6,13 @@
 namespace obc {
 namespace {
 
-constexpr std::uint8_t kEsc = 0x1B;
-constexpr std::uint8_t kBel = 0x07;
-constexpr std::uint8_t kCan = 0x18;  // CAN and SUB cancel a string
-constexpr std::uint8_t kSub = 0x1A;
-constexpr std::uint8_t kCr = 0x0D;
-constexpr std::uint8_t kLf = 0x0A;
-constexpr std::uint8_t kDel = 0x7F;
+constexpr std::uint8_t kEscByte = 0x1B;
+constexpr std::uint8_t kBelByte = 0x07;
+constexpr std::uint8_t kCanByte = 0x18;  // CAN and SUB cancel a string
+constexpr std::uint8_t kSubByte = 0x1A;
+constexpr std::uint8_t kReturnByte = 0x0D;
+constexpr std::uint8_t kLineFeedByte = 0x0A;
+constexpr std::uint8_t kDeleteByte = 0x7F;
 
 // Room for the parameters of any key sequence, a protocol key with its text included.
 constexpr std::size_t kMaxParameters = 256;
@@ -29,7 +29,7 @@ bool isFinal(std::uint8_t b) {
     return b >= 0x40 && b <= 0x7E;
 }
 bool isPrintable(std::uint8_t b) {
-    return b >= 0x20 && b < kDel;
+    return b >= 0x20 && b < kDeleteByte;
 }
 
 DecodedInput keyInput(KeyResult key, Time at) {
@@ -139,7 +139,7 @@ void KeyDecoder::step(std::uint8_t byte, Time at, std::vector<DecodedInput>& out
 }
 
 void KeyDecoder::ground(std::uint8_t byte, Time at, std::vector<DecodedInput>& out) {
-    if (byte == kEsc) {
+    if (byte == kEscByte) {
         pasteReturn_ = false;
         begin(State::escape, at);
     } else if (byte >= 0x80) {
@@ -147,7 +147,7 @@ void KeyDecoder::ground(std::uint8_t byte, Time at, std::vector<DecodedInput>& o
         startCharacter(byte, at, out);
     } else if (isPrintable(byte)) {
         pasteReturn_ = false;
-        out.push_back(keyInput(ordinaryKey(static_cast<char>(byte)), at));
+        out.push_back({DecodedInput::Kind::text, ordinaryKey(static_cast<char>(byte)), at});
     } else {
         control(byte, at, out);
     }
@@ -155,14 +155,15 @@ void KeyDecoder::ground(std::uint8_t byte, Time at, std::vector<DecodedInput>& o
 
 void KeyDecoder::control(std::uint8_t byte, Time at, std::vector<DecodedInput>& out) {
     if (!paste_) {
-        out.push_back(keyInput(controlByteKey(byte), at));
+        out.push_back(byte == kSubByte ? DecodedInput{DecodedInput::Kind::suspend, {}, at}
+                                       : keyInput(controlByteKey(byte), at));
         return;
     }
     // In a paste a line end is Enter (CR LF one line end) and every other control is dropped:
     // pasted text never presses Esc or Ctrl-C.
     const bool afterReturn = pasteReturn_;
-    pasteReturn_ = byte == kCr;
-    if (byte == kCr || (byte == kLf && !afterReturn)) {
+    pasteReturn_ = byte == kReturnByte;
+    if (byte == kReturnByte || (byte == kLineFeedByte && !afterReturn)) {
         out.push_back(keyInput(key::kEnter, at));
     }
 }
@@ -190,7 +191,8 @@ void KeyDecoder::escape(std::uint8_t byte, Time at, std::vector<DecodedInput>& o
                 return;
             }
             break;  // nobody asked: the letter with Alt
-        case kEsc:  // the first ESC is Alt if the second starts a key sequence, else the Esc key
+        case kEscByte:
+            // The first ESC is Alt if the second starts a key sequence, else the Esc key.
             altPrefix_ = true;
             prefixAt_ = startAt_;
             begin(State::escape, at);
@@ -282,13 +284,12 @@ void KeyDecoder::finishSequence(char final, std::vector<DecodedInput>& out) {
 
 void KeyDecoder::linuxFunction(std::uint8_t byte, Time at, std::vector<DecodedInput>& out) {
     state_ = State::ground;
-    const bool alt = altPrefix_;
-    altPrefix_ = false;
-    if (auto key = linuxFunctionKey(static_cast<char>(byte), alt)) {
-        deliver(keyInput(std::move(*key), alt ? prefixAt_ : startAt_), out);
+    if (auto key = linuxFunctionKey(static_cast<char>(byte), altPrefix_)) {
+        const Time first = altPrefix_ ? prefixAt_ : startAt_;
+        altPrefix_ = false;
+        deliver(keyInput(std::move(*key), first), out);
         return;
     }
-    altPrefix_ = alt;
     flushAltPrefix(out);
     if (!isPrintable(byte)) {
         step(byte, at, out);  // cut short
@@ -306,9 +307,9 @@ void KeyDecoder::string(std::uint8_t byte, Time at, std::vector<DecodedInput>& o
         escape(byte, at, out);
         return;
     }
-    if (byte == kBel || byte == kCan || byte == kSub) {
+    if (byte == kBelByte || byte == kCanByte || byte == kSubByte) {
         state_ = State::ground;
-    } else if (byte == kEsc) {
+    } else if (byte == kEscByte) {
         state_ = State::stringEscape;
     }
 }

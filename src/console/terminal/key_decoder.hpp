@@ -6,25 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "console/keys.hpp"
+#include "console/terminal/decoded_input.hpp"
 #include "console/terminal/utf8_decoder.hpp"
 #include "console/ticks.hpp"
 
 namespace obc {
-
-// What the decoder makes of the bytes from the terminal.
-struct DecodedInput {
-    enum class Kind {
-        key,               // a key result for the console (one character, or NUL and a scan code)
-        keyDown,           // a key went down that gives no character (Shift or Ctrl alone)
-        refused,           // a typed character that code page 437 cannot hold: the device beeps
-        keyboardProtocol,  // the terminal answered the keyboard-protocol query (flags in `key`,
-                           // as decimal digits: "0" when none are set)
-    };
-    Kind kind = Kind::key;
-    KeyResult key;
-    Time at{};  // arrival time of the input's first byte
-};
 
 // Turns the byte stream of a terminal into PC key results. A pure state machine of bytes and
 // time: partial input survives across calls, and the timeouts are driven by the times given.

@@ -172,7 +172,7 @@ void Renderer::drawCells(const Screen& screen, std::string& out) {
         const ShownCell& now = front_[i];
         if (now.glyph != wanted.glyph || (!blank && now.ink != wanted.ink)) {
             const int index = static_cast<int>(i);
-            drawCell(index / Screen::kColumns + 1, index % Screen::kColumns + 1, wanted, out);
+            drawCell(Screen::rowAt(index), Screen::columnAt(index), wanted, out);
         }
     }
 }
@@ -316,7 +316,7 @@ std::uint32_t Renderer::inkOfColour(Rgb6 colour) const {
 }
 
 Renderer::ShownCell& Renderer::shown(int row, int column) {
-    return front_[static_cast<std::size_t>((row - 1) * Screen::kColumns + (column - 1))];
+    return front_[static_cast<std::size_t>(Screen::offsetOf(row, column))];
 }
 
 }  // namespace obc

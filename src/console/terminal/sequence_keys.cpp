@@ -3,7 +3,6 @@
 #include <array>
 #include <optional>
 
-#include "console/cp437.hpp"
 #include "console/terminal/pc_keys.hpp"
 #include "console/terminal/protocol_keys.hpp"
 #include "console/terminal/sequence_parameters.hpp"
@@ -11,8 +10,6 @@
 namespace obc {
 namespace {
 
-constexpr unsigned kPress = 1;  // the key events of the modifier field's second part
-constexpr unsigned kRelease = 3;
 constexpr unsigned kPasteStart = 200;
 constexpr unsigned kPasteEnd = 201;
 constexpr unsigned kOtherKey = 27;  // CSI 27 ; modifiers ; code ~
@@ -96,7 +93,7 @@ unsigned modifierParameter(std::optional<unsigned> value, bool alt) {
 
 void namedKey(NamedKey key, unsigned modifiers, unsigned event, Time at,
               std::vector<DecodedInput>& out) {
-    if (event != kRelease) {
+    if (event != key_event::kRelease) {
         appendKey(pcKey(key, modifiersFromParameter(modifiers)), at, out);
     }
 }
@@ -118,7 +115,7 @@ SequenceMark numberForm(const SequenceParameters& p, bool alt, Time at,
     }
     for (const auto& entry : kNumberKeys) {
         if (entry.number == number) {
-            namedKey(entry.key, modifiers, p.value(1, 1).value_or(kPress), at, out);
+            namedKey(entry.key, modifiers, p.value(1, 1).value_or(key_event::kPress), at, out);
             return SequenceMark::key;
         }
     }
@@ -134,7 +131,8 @@ SequenceMark rxvtNumberForm(const SequenceParameters& p, char final, bool alt, T
     const unsigned number = p.value(0).value_or(0);
     for (const auto& entry : kNumberKeys) {
         if (entry.number == number) {
-            namedKey(entry.key, modifierParameter(modifier::parameter(bits), alt), kPress, at, out);
+            namedKey(entry.key, modifierParameter(modifier::parameter(bits), alt),
+                     key_event::kPress, at, out);
             return SequenceMark::key;
         }
     }
@@ -146,7 +144,7 @@ void protocolForm(const SequenceParameters& p, bool alt, Time at, std::vector<De
     decodeProtocolKey({.code = p.value(0).value_or(0),
                        .shifted = p.value(0, 1).value_or(0),
                        .modifiers = modifierParameter(p.value(1), alt),
-                       .event = p.value(1, 1).value_or(kPress),
+                       .event = p.value(1, 1).value_or(key_event::kPress),
                        .text = text},
                       at, out);
 }
@@ -183,7 +181,7 @@ SequenceMark csi(const ControlSequence& s, Time at, std::vector<DecodedInput>& o
             protocolForm(p, s.alt, at, out);
             return SequenceMark::key;
         case 'Z':  // back tab
-            if (p.value(1, 1).value_or(kPress) != kRelease) {
+            if (p.value(1, 1).value_or(key_event::kPress) != key_event::kRelease) {
                 appendKey(extendedKey(s.alt ? pc::kAltTab : pc::kShiftTab), at, out);
             }
             return SequenceMark::key;
@@ -191,8 +189,8 @@ SequenceMark csi(const ControlSequence& s, Time at, std::vector<DecodedInput>& o
             break;
     }
     if (const auto* rxvt = find(kRxvtArrows, s.final)) {
-        namedKey(rxvt->key, modifierParameter(modifier::parameter(modifier::kShift), s.alt), kPress,
-                 at, out);
+        namedKey(rxvt->key, modifierParameter(modifier::parameter(modifier::kShift), s.alt),
+                 key_event::kPress, at, out);
         return SequenceMark::key;
     }
     // Only CSI letter and CSI 1 ; modifiers letter are keys: other numbers are reports (a cursor
@@ -201,8 +199,8 @@ SequenceMark csi(const ControlSequence& s, Time at, std::vector<DecodedInput>& o
     if (letter == nullptr || p.value(0).value_or(1) != 1) {
         return SequenceMark::none;
     }
-    namedKey(letter->key, modifierParameter(p.value(1), s.alt), p.value(1, 1).value_or(kPress), at,
-             out);
+    namedKey(letter->key, modifierParameter(p.value(1), s.alt),
+             p.value(1, 1).value_or(key_event::kPress), at, out);
     return SequenceMark::key;
 }
 
@@ -211,10 +209,10 @@ SequenceMark ss3(const ControlSequence& s, Time at, std::vector<DecodedInput>& o
     // Some terminals put the modifiers after SS3 (SS3 5 A), some as in CSI (SS3 1 ; 5 A).
     const unsigned modifiers = modifierParameter(p.value(p.fieldCount() > 1 ? 1 : 0), s.alt);
     if (const auto* letter = find(kLetterKeys, s.final)) {
-        namedKey(letter->key, modifiers, kPress, at, out);
+        namedKey(letter->key, modifiers, key_event::kPress, at, out);
     } else if (const auto* rxvt = find(kRxvtArrows, s.final)) {
-        namedKey(rxvt->key, modifierParameter(modifier::parameter(modifier::kCtrl), s.alt), kPress,
-                 at, out);
+        namedKey(rxvt->key, modifierParameter(modifier::parameter(modifier::kCtrl), s.alt),
+                 key_event::kPress, at, out);
     } else if (const auto* pad = find(kKeypadCharacters, s.final)) {
         const auto c = static_cast<std::uint8_t>(pad->character);
         appendKey(s.alt ? altByteKey(c) : controlByteKey(c), at, out);
@@ -239,19 +237,6 @@ std::optional<KeyResult> linuxFunctionKey(char letter, bool alt) {
         return pcKey(entry->key, {.alt = alt});
     }
     return std::nullopt;
-}
-
-DecodedInput typedCharacter(char32_t codePoint, Time at) {
-    if (const auto byte = cp437FromUnicode(codePoint)) {
-        return {DecodedInput::Kind::key, ordinaryKey(static_cast<char>(*byte)), at};
-    }
-    return {DecodedInput::Kind::refused, {}, at};
-}
-
-void appendKey(std::optional<KeyResult> key, Time at, std::vector<DecodedInput>& out) {
-    if (key) {
-        out.push_back({DecodedInput::Kind::key, std::move(*key), at});
-    }
 }
 
 }  // namespace obc

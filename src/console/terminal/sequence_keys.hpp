@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/terminal/key_decoder.hpp"
+#include "console/terminal/decoded_input.hpp"
 
 namespace obc {
 
@@ -36,11 +36,5 @@ SequenceMark decodeSequence(const ControlSequence& sequence, Time at,
 
 // ESC [ [ and a letter: the Linux console's F1 to F5 (A to E), with Alt after an ESC.
 std::optional<KeyResult> linuxFunctionKey(char letter, bool alt);
-
-// A typed character as the console takes it: its code page 437 byte, or refused.
-DecodedInput typedCharacter(char32_t codePoint, Time at);
-
-// Appends the key, if there is one (the PC may have no code for what was pressed).
-void appendKey(std::optional<KeyResult> key, Time at, std::vector<DecodedInput>& out);
 
 }  // namespace obc

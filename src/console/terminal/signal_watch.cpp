@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -9,22 +10,51 @@
 #include <system_error>
 
 #include "console/terminal/terminal_restore.hpp"
+#include "process/fd_io.hpp"
 
 namespace obc {
 namespace {
 
 constexpr std::array<int, 5> kCrashSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr std::array<int, 3> kJobSignals{SIGTSTP, SIGCONT, SIGWINCH};
 constexpr std::size_t kCrashStackSize = 64 * 1024;
+// How long a write waits for the terminal once the program is to end: a terminal that reads
+// takes the restore in far less; one that does not must not hold the end up.
+constexpr int kEndingPatience = 50;
 
-// The write end of the self-pipe, for the recording handler. Like the emergency restore, it is
-// state that only a signal handler needs.
+// State that only the signal handlers need, like the emergency restore: the write end of the
+// self-pipe, the ending signal that came (writes stop waiting from then on), whether the program
+// may sit in a write to the terminal now, and the SIGCONTs counted.
 std::atomic<int> gRecordFd{-1};
+std::atomic<int> gEnding{0};
+std::atomic<bool> gWriting{false};
+std::atomic<unsigned> gContinues{0};
 std::terminate_handler gTerminateBefore = nullptr;
 
-void recordSignal(int signal) {
-    const int savedErrno = errno;
+void record(int signal) {
     const auto byte = static_cast<unsigned char>(signal);
     (void)::write(gRecordFd.load(), &byte, 1);
+}
+
+void recordJobSignal(int signal) {
+    const int savedErrno = errno;
+    if (signal == SIGCONT) {
+        gContinues.fetch_add(1);
+    }
+    record(signal);
+    errno = savedErrno;
+}
+
+// Recorded for the loop, unless the program sits in a write that may never return: then the
+// terminal is given back from here and the signal ends the process now.
+void recordEnding(int signal) {
+    const int savedErrno = errno;
+    record(signal);
+    gEnding.store(signal);
+    if (gWriting.load()) {
+        emergencyRestore();
+        SignalWatch::endBy(signal);
+    }
     errno = savedErrno;
 }
 
@@ -47,18 +77,36 @@ struct sigaction actionOf(void (*handler)(int), unsigned flags) {
     struct sigaction action {};
     action.sa_handler = handler;
     action.sa_flags = static_cast<int>(flags);
-    sigemptyset(&action.sa_mask);
+    // Nothing interrupts a handler: the ending one may be giving the terminal back.
+    sigfillset(&action.sa_mask);
     return action;
+}
+
+bool isCrash(int signal) {
+    return std::find(kCrashSignals.begin(), kCrashSignals.end(), signal) != kCrashSignals.end();
+}
+
+[[noreturn]] void refused(const char* what) {
+    throw std::system_error(errno, std::generic_category(), what);
 }
 
 }  // namespace
 
 SignalWatch::SignalWatch() {
     if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
-        throw std::system_error(errno, std::generic_category(), "obc-appgen: signal pipe");
+        refused("signal pipe");
     }
     gRecordFd.store(pipe_[1]);
-    armCrashRestore();
+    gEnding.store(0);
+    try {
+        armCrashRestore();
+    } catch (...) {
+        disarmCrashRestore();
+        gRecordFd.store(-1);
+        ::close(pipe_[0]);
+        ::close(pipe_[1]);
+        throw;
+    }
 }
 
 SignalWatch::~SignalWatch() {
@@ -69,28 +117,69 @@ SignalWatch::~SignalWatch() {
     ::close(pipe_[1]);
 }
 
-void SignalWatch::watch() {
-    if (watching_) {
-        return;
+bool SignalWatch::ends(int signal) {
+    switch (signal) {
+        case SIGHUP:
+        case SIGINT:
+        case SIGQUIT:
+        case SIGILL:
+        case SIGTRAP:
+        case SIGABRT:
+        case SIGBUS:
+        case SIGFPE:
+        case SIGUSR1:
+        case SIGSEGV:
+        case SIGUSR2:
+        case SIGPIPE:
+        case SIGALRM:
+        case SIGTERM:
+        case SIGSTKFLT:
+        case SIGXCPU:
+        case SIGXFSZ:
+        case SIGVTALRM:
+        case SIGPROF:
+        case SIGIO:
+        case SIGPWR:
+        case SIGSYS:
+            return true;
+        default:
+            return signal >= SIGRTMIN && signal <= SIGRTMAX;
     }
-    const struct sigaction record = actionOf(recordSignal, unsigned{SA_RESTART});
-    for (std::size_t i = 0; i < kWatched.size(); ++i) {
-        ::sigaction(kWatched[i], nullptr, &watchedBefore_[i]);
-        if (watchedBefore_[i].sa_handler != SIG_IGN) {
-            ::sigaction(kWatched[i], &record, nullptr);
-        }
-    }
-    watching_ = true;
 }
 
-void SignalWatch::unwatch() {
-    if (!watching_) {
+void SignalWatch::watch() {
+    if (!watched_.empty()) {
         return;
     }
-    for (std::size_t i = 0; i < kWatched.size(); ++i) {
-        ::sigaction(kWatched[i], &watchedBefore_[i], nullptr);
+    const struct sigaction ending = actionOf(recordEnding, unsigned{SA_RESTART});
+    const struct sigaction job = actionOf(recordJobSignal, unsigned{SA_RESTART});
+    for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+        const bool isJob =
+            std::find(kJobSignals.begin(), kJobSignals.end(), signal) != kJobSignals.end();
+        const bool isEnding = ends(signal) && !isCrash(signal) && signal != SIGXFSZ;
+        if (!isJob && !isEnding) {
+            continue;
+        }
+        Watched entry{signal, {}};
+        if (::sigaction(signal, nullptr, &entry.before) != 0) {
+            refused("reading a signal's handling");
+        }
+        if (entry.before.sa_handler == SIG_IGN) {
+            continue;
+        }
+        if (::sigaction(signal, isJob ? &job : &ending, nullptr) != 0) {
+            refused("handling a signal");
+        }
+        watched_.push_back(entry);
     }
-    watching_ = false;
+}
+
+// Putting back a handling the system gave us cannot fail.
+void SignalWatch::unwatch() {
+    for (const Watched& entry : watched_) {
+        (void)::sigaction(entry.signal, &entry.before, nullptr);
+    }
+    watched_.clear();
 }
 
 std::vector<int> SignalWatch::take() {
@@ -108,12 +197,27 @@ std::vector<int> SignalWatch::take() {
     }
 }
 
+unsigned SignalWatch::continues() {
+    return gContinues.load();
+}
+
+bool SignalWatch::writeOut(int fd, std::string_view bytes) {
+    gWriting.store(true);
+    const bool written =
+        gEnding.load() != 0 ? writeWithin(fd, bytes, kEndingPatience) : writeAll(fd, bytes);
+    gWriting.store(false);
+    return written;
+}
+
 void SignalWatch::endBy(int signal) {
-    ::signal(signal, SIG_DFL);
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    (void)::sigaction(signal, &fallback, nullptr);
     sigset_t only;
     sigemptyset(&only);
     sigaddset(&only, signal);
-    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    (void)::sigprocmask(SIG_UNBLOCK, &only, nullptr);
     (void)::raise(signal);
     ::_exit(128 + signal);  // only if the signal could not end the process
 }
@@ -123,21 +227,32 @@ void SignalWatch::armCrashRestore() {
     stack_t stack{};
     stack.ss_sp = crashStack_.get();
     stack.ss_size = kCrashStackSize;
-    ::sigaltstack(&stack, &stackBefore_);
+    if (::sigaltstack(&stack, &stackBefore_) != 0) {
+        crashStack_.reset();
+        refused("a stack for crash handling");
+    }
     const struct sigaction crash = actionOf(crashed, unsigned{SA_ONSTACK} | unsigned{SA_RESETHAND});
-    for (std::size_t i = 0; i < kCrashSignals.size(); ++i) {
-        ::sigaction(kCrashSignals[i], &crash, &crashBefore_[i]);
+    for (; crashArmed_ < kCrashSignals.size(); ++crashArmed_) {
+        if (::sigaction(kCrashSignals[crashArmed_], &crash, &crashBefore_[crashArmed_]) != 0) {
+            refused("handling a crash signal");
+        }
     }
     gTerminateBefore = std::set_terminate(terminated);
+    terminateArmed_ = true;
 }
 
 void SignalWatch::disarmCrashRestore() {
-    std::set_terminate(gTerminateBefore);
-    gTerminateBefore = nullptr;
-    for (std::size_t i = 0; i < kCrashSignals.size(); ++i) {
-        ::sigaction(kCrashSignals[i], &crashBefore_[i], nullptr);
+    if (terminateArmed_) {
+        std::set_terminate(gTerminateBefore);
+        gTerminateBefore = nullptr;
+        terminateArmed_ = false;
     }
-    ::sigaltstack(&stackBefore_, nullptr);
+    for (; crashArmed_ > 0; --crashArmed_) {
+        (void)::sigaction(kCrashSignals[crashArmed_ - 1], &crashBefore_[crashArmed_ - 1], nullptr);
+    }
+    if (crashStack_) {
+        (void)::sigaltstack(&stackBefore_, nullptr);
+    }
 }
 
 }  // namespace obc

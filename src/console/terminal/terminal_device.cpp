@@ -56,16 +56,15 @@ timespec timespecOf(Time wait) {
 }  // namespace
 
 std::unique_ptr<TerminalDevice> TerminalDevice::open() {
-    const TerminalChoice choice = chooseTerminal(readTerminalFacts());
-    if (!choice.profile) {
-        throw TerminalUnavailable(choice.refusal);
-    }
     const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
     if (fd < 0) {
-        throw TerminalUnavailable(std::string("obc-appgen: no terminal to run on: ") +
-                                  std::strerror(errno));
+        throw TerminalUnavailable(std::string("no terminal to run on: ") + std::strerror(errno));
     }
     try {
+        const TerminalChoice choice = chooseTerminal(readTerminalFacts());
+        if (!choice.profile) {
+            throw TerminalUnavailable(choice.refusal);
+        }
         auto device = std::make_unique<TerminalDevice>(
             fd, Options{choice.profile->colours, true, choice.profile->backgroundErase});
         device->ownedFd_ = fd;
@@ -84,8 +83,7 @@ TerminalDevice::TerminalDevice(int fd, Options options)
       renderer_(TerminalProfile{options.colours, options.backgroundErase}) {
     const auto modes = readModes(fd);
     if (!modes) {
-        throw TerminalUnavailable(std::string("obc-appgen: no terminal to run on: ") +
-                                  std::strerror(errno));
+        throw TerminalUnavailable(std::string("no terminal to run on: ") + std::strerror(errno));
     }
     found_ = *modes;
 }
@@ -127,11 +125,13 @@ void TerminalDevice::enterTextMode() {
     // Signals that came since the last look are acted on now, with their own handling back: an
     // ending one ends the program here, as it would have a moment ago.
     signals_.unwatch();
-    for (int signal : signals_.take()) {
-        if (signal == SIGTSTP) {
-            (void)::raise(SIGSTOP);
-        } else if (signal != SIGCONT && signal != SIGWINCH) {
-            endBy(signal);
+    const unsigned continues = SignalWatch::continues();
+    const std::vector<int> signals = signals_.take();
+    for (auto signal = signals.begin(); signal != signals.end(); ++signal) {
+        if (*signal == SIGTSTP && std::find(signal + 1, signals.end(), SIGCONT) == signals.end()) {
+            stopUnlessContinued(continues);
+        } else if (SignalWatch::ends(*signal)) {
+            endBy(*signal);
         }
     }
 }
@@ -166,7 +166,7 @@ void TerminalDevice::setRawModes() {
 }
 
 void TerminalDevice::giveTerminalBack() {
-    restore_.undoAll();
+    restore_.undoAll(SignalWatch::writeOut);
     held_ = false;
     protocolPushed_ = false;
     sizeChanged_ = false;
@@ -244,7 +244,13 @@ void TerminalDevice::beep() {
 }
 
 void TerminalDevice::send(std::string_view bytes) {
-    if (!writeAll(fd_, bytes)) {
+    if (!SignalWatch::writeOut(fd_, bytes)) {
+        // A terminal that does not take the bytes once an ending signal came: the signal ends it.
+        for (int signal : signals_.take()) {
+            if (SignalWatch::ends(signal)) {
+                endBy(signal);
+            }
+        }
         failed("writing to the terminal");
     }
 }
@@ -335,11 +341,17 @@ void TerminalDevice::takeDecoded() {
             case DecodedInput::Kind::key:
                 events_.push_back({std::move(input.key), input.at});
                 break;
+            case DecodedInput::Kind::text:
+                events_.push_back({std::move(input.key), input.at, true});
+                break;
             case DecodedInput::Kind::keyDown:
                 events_.push_back({KeyResult{}, input.at});
                 break;
             case DecodedInput::Kind::refused:
                 beep();
+                break;
+            case DecodedInput::Kind::suspend:
+                suspend(SignalWatch::continues());
                 break;
             case DecodedInput::Kind::keyboardProtocol:
                 protocolOffered_ = true;
@@ -357,9 +369,11 @@ void TerminalDevice::takeDecoded() {
 
 // A burst of resizes (a window dragged larger) is drawn once, at the size it ended with.
 void TerminalDevice::handleSignals() {
+    const unsigned continues = SignalWatch::continues();
+    const std::vector<int> signals = signals_.take();
     bool resized = false;
-    for (int signal : signals_.take()) {
-        switch (signal) {
+    for (auto signal = signals.begin(); signal != signals.end(); ++signal) {
+        switch (*signal) {
             case SIGWINCH:
                 resized = true;
                 break;
@@ -367,10 +381,13 @@ void TerminalDevice::handleSignals() {
                 resume();
                 break;
             case SIGTSTP:
-                suspend();
+                // A SIGCONT that came after it has ended the stop before it began.
+                if (std::find(signal + 1, signals.end(), SIGCONT) == signals.end()) {
+                    suspend(continues);
+                }
                 break;
             default:
-                endBy(signal);
+                endBy(*signal);
         }
     }
     if (resized && held_) {
@@ -378,15 +395,22 @@ void TerminalDevice::handleSignals() {
     }
 }
 
-// The terminal is given back and the program stops. SIGSTOP rather than SIGTSTP: a program that
-// leads its own session would not be stopped by SIGTSTP at all.
-void TerminalDevice::suspend() {
+// The terminal is given back and the program stops; on continue it takes the terminal again.
+void TerminalDevice::suspend(unsigned continues) {
     const bool wasHeld = held_;
     giveTerminalBack();
-    (void)::raise(SIGSTOP);
+    stopUnlessContinued(continues);
     if (wasHeld) {
         takeTerminal();
         retaken_ = true;  // the SIGCONT that woke us needs nothing more
+    }
+}
+
+// SIGSTOP rather than SIGTSTP: a program that leads its own session would not be stopped by
+// SIGTSTP at all. No stop when a SIGCONT was counted since `continues` was read.
+void TerminalDevice::stopUnlessContinued(unsigned continues) {
+    if (SignalWatch::continues() == continues) {
+        (void)::raise(SIGSTOP);
     }
 }
 
@@ -404,7 +428,7 @@ void TerminalDevice::failed(const char* doing) {
     if (error == EIO) {
         endBy(SIGHUP);
     }
-    throw std::system_error(error, std::generic_category(), std::string("obc-appgen: ") + doing);
+    throw std::system_error(error, std::generic_category(), doing);
 }
 
 void TerminalDevice::endBy(int signal) {

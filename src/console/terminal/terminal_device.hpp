@@ -97,7 +97,10 @@ private:
     void takeDecoded();
     std::optional<KeyEvent> takeEvent();
     void handleSignals();
-    void suspend();
+    // Suspends the program: the terminal given back, stopped, taken again. `continues`: the
+    // SIGCONTs counted when the stop was asked for.
+    void suspend(unsigned continues);
+    static void stopUnlessContinued(unsigned continues);
     void resume();
     [[noreturn]] void failed(const char* doing);
     [[noreturn]] void endBy(int signal);

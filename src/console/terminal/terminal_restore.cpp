@@ -11,6 +11,9 @@
 namespace obc {
 namespace {
 
+// How long the emergency restore's bytes wait for the terminal to take them.
+constexpr int kEmergencyPatience = 50;
+
 // What a crash handler writes and sets: a copy of the live undo steps, bytes in undo order and the
 // modes found. The one global of the program, because a signal handler cannot reach an object.
 struct Emergency {
@@ -32,7 +35,7 @@ TerminalRestore::TerminalRestore(int fd) : fd_(fd) {
 }
 
 TerminalRestore::~TerminalRestore() {
-    undoAll();
+    undoAll(writeAll);
     if (gEmergency.fd.load() == fd_) {
         gEmergency.ready.store(false);
         gEmergency.fd.store(-1);
@@ -49,17 +52,19 @@ void TerminalRestore::recordBytes(std::string_view undo) {
     publish();
 }
 
-void TerminalRestore::undoAll() {
+void TerminalRestore::undoAll(Write write) {
     std::string bytes;
     for (auto step = steps_.rbegin(); step != steps_.rend(); ++step) {
         bytes += step->bytes;
         if (step->modes) {
-            (void)writeAll(fd_, bytes);
+            (void)write(fd_, bytes);
             bytes.clear();
             (void)applyModes(fd_, *step->modes);
         }
     }
-    (void)writeAll(fd_, bytes);
+    if (!bytes.empty()) {
+        (void)write(fd_, bytes);
+    }
     steps_.clear();
     publish();
 }
@@ -91,7 +96,8 @@ void emergencyRestore() noexcept {
         return;
     }
     const int fd = gEmergency.fd.load();
-    (void)writeAll(fd, std::string_view(gEmergency.bytes.data(), gEmergency.length.load()));
+    (void)writeWithin(fd, std::string_view(gEmergency.bytes.data(), gEmergency.length.load()),
+                      kEmergencyPatience);
     if (gEmergency.hasModes.load()) {
         (void)applyModes(fd, gEmergency.modes);
     }

@@ -22,10 +22,12 @@ public:
     void recordModes(const termios& found);
     // The terminal is about to be sent something that `undo` takes back.
     void recordBytes(std::string_view undo);
+    // How the undo's bytes are written to the terminal's descriptor.
+    using Write = bool (*)(int fd, std::string_view bytes);
+
     // Takes back every recorded change, the latest first, and forgets them. Errors are not
     // reported: a terminal that went away cannot be given anything back.
-    void undoAll();
-    bool empty() const { return steps_.empty(); }
+    void undoAll(Write write);
 
 private:
     struct Step {
@@ -39,7 +41,9 @@ private:
 };
 
 // Writes the prebuilt restore of the live TerminalRestore with write() and tcsetattr(): for
-// crash handlers and std::terminate. Async-signal-safe; does its work once per process.
+// signal handlers and std::terminate. The bytes wait only a moment for a terminal that does not
+// read; the modes are set whatever became of them. Async-signal-safe; does its work once per
+// process.
 void emergencyRestore() noexcept;
 
 }  // namespace obc

@@ -16,8 +16,8 @@ void VgaFrame::draw(const Screen& screen, CursorShape cursor) {
     std::optional<std::size_t> cursorCell;
     if (cursor != CursorShape::hidden && Screen::validRow(screen.cursorRow) &&
         Screen::validColumn(screen.cursorColumn)) {
-        cursorCell = static_cast<std::size_t>((screen.cursorRow - 1) * Screen::kColumns +
-                                              screen.cursorColumn - 1);
+        cursorCell =
+            static_cast<std::size_t>(Screen::offsetOf(screen.cursorRow, screen.cursorColumn));
     }
     for (std::size_t cell = 0; cell < kCellCount; ++cell) {
         const CellLook look = lookOf(screen, cell, cursorCell, cursor);
