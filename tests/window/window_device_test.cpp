@@ -141,6 +141,8 @@ TEST_F(WindowDeviceTest, PaletteWritesRecolourAndArePaced) {
     EXPECT_EQ(pixel(device, x, 16), (Rgb{109, 0, 0}));  // the block drawn later too
 }
 
+// Key-downs and typed text as the PC's keys; typed text is marked as such, so that the section
+// sign is a glyph where Ctrl-U, with the same code, is a control key.
 TEST_F(WindowDeviceTest, KeysArriveAsThePcGivesThem) {
     WindowDevice device(font, options);
     device.present(Screen{}, CursorShape::hidden);
@@ -154,17 +156,29 @@ TEST_F(WindowDeviceTest, KeysArriveAsThePcGivesThem) {
     pushText("@");
     pushKey(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NONE);     // keypad, Num Lock off
     pushKey(SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_LCTRL);  // Ctrl-Break
-    pushText("\xC3\xA9");                                 // é
+    pushText("\xC3\xA9");  // é, as an input method gives it, with no key of its own
+    pushKey(SDL_SCANCODE_U, SDLK_u, KMOD_LCTRL);   // Ctrl-U
+    pushKey(SDL_SCANCODE_3, SDLK_3, KMOD_LSHIFT);  // the section sign on a German keyboard
+    pushText("\xC2\xA7");
     const std::vector<KeyEvent> events = eventsNow(device);
     std::vector<std::string> keys;
     for (const KeyEvent& event : events) {
-        keys.push_back(event.key);
+        keys.push_back((event.text ? "text " : "") + event.key);
         EXPECT_GE(event.at, before);
         EXPECT_LE(event.at, device.now());
     }
-    const std::vector<std::string> expected = {
-        "",    "", "a", std::string("\0-", 2), "", "@", std::string("\0H", 2), std::string(2, '\0'),
-        "\x82"};
+    const std::vector<std::string> expected = {"",
+                                               "",
+                                               "text a",
+                                               std::string("\0-", 2),
+                                               "",
+                                               "text @",
+                                               std::string("\0H", 2),
+                                               std::string(2, '\0'),
+                                               "text \x82",
+                                               "\x15",
+                                               "",
+                                               "text \x15"};
     EXPECT_EQ(keys, expected);
 }
 
