@@ -305,6 +305,39 @@ TEST_F(WindowDeviceTest, AltEnterTogglesFullScreen) {
     EXPECT_FALSE(fullScreen());
 }
 
+// Where the window offers no surface of its own, the picture goes through a renderer: the same
+// pixels, palette writes and bars.
+TEST_F(WindowDeviceTest, RendererShowsTheSamePicture) {
+    WindowDevice device(font, {.endBySignal = false, .scale = 1, .renderer = true});
+    ASSERT_NE(device.renderer(), nullptr);
+    const auto rendered = [&](int x, int y) {
+        std::uint32_t value = 0;
+        const SDL_Rect one{x, y, 1, 1};
+        SDL_RenderReadPixels(device.renderer(), &one, SDL_PIXELFORMAT_RGB888, &value, 4);
+        return Rgb{static_cast<int>((value >> 16) & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                   static_cast<int>(value & 0xFF)};
+    };
+    Screen screen;
+    screen.palette[0] = {0, 0, 63};  // a blue background, to tell the picture from the bars
+    screen.at(1, 1) = {219, 11};
+    device.present(screen, CursorShape::hidden);
+    int x = 0;
+    while (!glyphBit(219, x, 0)) {
+        ++x;
+    }
+    EXPECT_EQ(rendered(x, 0), kLightCyan);
+    EXPECT_EQ(rendered(100, 100), (Rgb{0, 0, 255}));
+    screen.palette[11] = {63, 0, 0};
+    device.presentPalette(screen, 11);
+    EXPECT_EQ(rendered(x, 0), (Rgb{255, 0, 0}));
+    SDL_SetWindowSize(device.window(), 1400, 1000);
+    eventsNow(device);
+    EXPECT_EQ(device.scale(), 2);
+    EXPECT_EQ(rendered(60 + 2 * x, 20), (Rgb{255, 0, 0}));
+    EXPECT_EQ(rendered(59, 20), kBlack);
+    EXPECT_EQ(rendered(60, 20 + 100), (Rgb{0, 0, 255}));
+}
+
 TEST_F(WindowDeviceTest, TextModeShowsBlack) {
     WindowDevice device(font, options);
     Screen screen;

@@ -81,7 +81,7 @@ void WindowDevice::openWindow() {
         unavailable("open a window");
     }
     SDL_SetWindowMinimumSize(window_, kFrameWidth, kFrameHeight);
-    if (SDL_GetWindowSurface(window_) == nullptr) {
+    if (options_.renderer || SDL_GetWindowSurface(window_) == nullptr) {
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (renderer_ == nullptr) {
             unavailable("draw in the window");
