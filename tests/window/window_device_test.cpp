@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -264,29 +265,77 @@ TEST_F(WindowDeviceTest, CursorBlinksAsUnderlineOrBlock) {
     EXPECT_EQ(pixel(device, x, top + 15), kBlack);
 }
 
+// Standard error, taken aside while a test looks at what is written there.
+class StandardErrorCapture {
+public:
+    StandardErrorCapture() {
+        std::fflush(stderr);
+        capture_ = ::mkstemp(path_);
+        saved_ = ::dup(2);
+        ::dup2(capture_, 2);
+    }
+    ~StandardErrorCapture() {
+        restore();
+        ::close(capture_);
+        ::unlink(path_);
+    }
+    // What was written, once standard error is given back.
+    off_t written() {
+        restore();
+        return ::lseek(capture_, 0, SEEK_END);
+    }
+
+private:
+    void restore() {
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            ::dup2(saved_, 2);
+            ::close(saved_);
+            saved_ = -1;
+        }
+    }
+    char path_[32] = "/tmp/obc-stderr-XXXXXX";
+    int capture_ = -1;
+    int saved_ = -1;
+};
+
 // Where no sound device opens the window flashes for the beep, and nothing is written to
 // standard error for it.
 TEST_F(WindowDeviceTest, BeepWithoutSoundFlashesQuietly) {
     ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     WindowDevice device(font, options);
     device.present(Screen{}, CursorShape::hidden);
-    char path[] = "/tmp/obc-stderr-XXXXXX";
-    const int capture = ::mkstemp(path);
-    ASSERT_GE(capture, 0);
-    const int saved = ::dup(2);
-    ::dup2(capture, 2);
+    StandardErrorCapture error;
     device.beep();
     const Rgb during = pixel(device, 5, 5);
     device.nextEvent(device.now() + 200ms);
     const Rgb after = pixel(device, 5, 5);
-    ::dup2(saved, 2);
-    ::close(saved);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     EXPECT_EQ(during, (Rgb{255, 255, 255}));
     EXPECT_EQ(after, kBlack);
-    EXPECT_EQ(::lseek(capture, 0, SEEK_END), 0) << "standard error got output";
-    ::close(capture);
-    ::unlink(path);
+    EXPECT_EQ(error.written(), 0) << "standard error got output";
+}
+
+// The sound libraries SDL tries by itself, ALSA among them, print lines to standard error on a
+// machine without a sound card; the beep does not let them.
+TEST_F(WindowDeviceTest, BeepOnTheSystemsSoundWritesNothingToStandardError) {
+    for (const char* driver : {"alsa", ""}) {
+        SCOPED_TRACE(*driver ? driver : "SDL's own choice");
+        if (*driver) {
+            ::setenv("SDL_AUDIODRIVER", driver, 1);
+        } else {
+            ::unsetenv("SDL_AUDIODRIVER");
+        }
+        StandardErrorCapture error;
+        {
+            WindowDevice device(font, options);
+            device.present(Screen{}, CursorShape::hidden);
+            device.beep();
+            device.nextEvent(device.now() + 200ms);
+        }
+        EXPECT_EQ(error.written(), 0) << "standard error got output";
+    }
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 // Alt-Enter switches full screen on and off; the program never sees it.
