@@ -3,6 +3,7 @@
 #include <cmath>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <regex>
 #include <set>
@@ -12,6 +13,7 @@
 #include "console/window/font_file.hpp"
 #include "support/read_file.hpp"
 #include "support/scratch_dir.hpp"
+#include "vga/psf_fixture.hpp"
 #include "window/picture_reader.hpp"
 #include "window/x_session.hpp"
 
@@ -350,6 +352,37 @@ TEST_F(WindowRun, WithoutATerminalButADisplayTheWindowOpensByItself) {
     const auto status = waitForEnd(10s);
     ASSERT_TRUE(status) << "still running after Esc";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
+}
+
+// A font the window cannot use is refused before any window opens, with the font and the reason
+// named; obc-appgen passes its arguments on to the window program.
+TEST(WindowFont, RefusedFontsAreNamedWithTheirFault) {
+    ScratchDir dir;
+    const std::string text = (dir.path() / "text.psf").string();
+    const std::string lacking = (dir.path() / "lacking.psf").string();
+    std::ofstream(text) << "hello";
+    const auto font = PsfFixture{.psf2 = true, .table = true, .missingByte = 127}.bytes();
+    std::ofstream(lacking, std::ios::binary)
+        .write(reinterpret_cast<const char*>(font.data()),
+               static_cast<std::streamsize>(font.size()));
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{OBC_APPGEN_PATH, "--font", text}, "obc-appgen: font " + text + " is not a PSF font\n"},
+        {{OBC_APPGEN_WINDOW_PATH, "--font=" + lacking},
+         "obc-appgen: font " + lacking +
+             " has no glyph for \xE2\x8C\x82 (U+2302, code page 437 byte 127)\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string err = (dir.path() / "stderr").string();
+        const pid_t pid = spawnProgram(c.arguments, {"PATH=/usr/bin:/bin"}, dir.path().string(),
+                                       "/dev/null", err);
+        const auto status = waitForChild(pid, 20s);
+        ASSERT_TRUE(status) << c.arguments[0] << " did not end";
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "status " << *status;
+        EXPECT_EQ(readFile(err), c.message);
+    }
 }
 
 }  // namespace
