@@ -185,15 +185,15 @@ TEST_F(WindowDeviceTest, KeysArriveAsThePcGivesThem) {
 
 // Closing the window is a hang-up: the program ends by SIGHUP, or here the device says so.
 TEST_F(WindowDeviceTest, ClosingTheWindowEndsLikeAHangUp) {
-    {
-        WindowDevice device(font, options);
+    for (const bool renderer : {false, true}) {
+        WindowDevice device(font, {.endBySignal = false, .scale = 1, .renderer = renderer});
         SDL_Event close{};
         close.type = SDL_WINDOWEVENT;
         close.window.event = SDL_WINDOWEVENT_CLOSE;
         close.window.windowID = SDL_GetWindowID(device.window());
         push(close);
         EXPECT_THROW(device.nextEvent(std::nullopt), WindowClosed);
-    }
+    }  // and the device goes without its window
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {

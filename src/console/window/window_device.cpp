@@ -55,19 +55,27 @@ WindowDevice::WindowDevice(const VgaFont& font, Options options)
 }
 
 WindowDevice::~WindowDevice() {
+    closeWindow();
     if (picture_ != nullptr) {
         SDL_FreeSurface(picture_);
     }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// The texture and the renderer go before the window: SDL destroys a window's renderer with it.
+void WindowDevice::closeWindow() {
     if (texture_ != nullptr) {
         SDL_DestroyTexture(texture_);
+        texture_ = nullptr;
     }
     if (renderer_ != nullptr) {
         SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
     }
     if (window_ != nullptr) {
         SDL_DestroyWindow(window_);
+        window_ = nullptr;
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -400,8 +408,7 @@ void WindowDevice::toggleFullScreen() {
 }
 
 void WindowDevice::closed() {
-    SDL_DestroyWindow(window_);
-    window_ = nullptr;
+    closeWindow();
     if (options_.endBySignal) {
         SignalWatch::endBy(SIGHUP);
     }

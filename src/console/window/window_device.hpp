@@ -74,6 +74,7 @@ public:
 
 private:
     void openWindow();
+    void closeWindow();
     // Fits the picture into the window anew: scale, place and the black bars.
     void layOut();
     void makePicture();
