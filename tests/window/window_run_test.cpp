@@ -41,13 +41,25 @@ protected:
         display_ = std::make_unique<VirtualDisplay>();
         client_ = std::make_unique<XClient>(display_->name());
         const std::string dir = scratch_.path().string();
-        pid_ = spawnProgram(
-            {OBC_APPGEN_PATH, "--window"},
-            {"DISPLAY=" + display_->name(), "HOME=" + dir, "LANG=C.UTF-8", "PATH=/usr/bin:/bin"},
-            dir, dir + "/stdout", dir + "/stderr");
+        pid_ = spawnProgram({OBC_APPGEN_PATH, "--window"}, environment(dir), dir, dir + "/stdout",
+                            dir + "/stderr");
         const auto window = client_->waitForWindow("obc-appgen", 20s);
         ASSERT_TRUE(window) << "no window came up";
         window_ = *window;
+    }
+
+    // A plain environment with the display; a sanitizer's options go through, with the
+    // suppressions of the libraries' own leaks.
+    std::vector<std::string> environment(const std::string& home) const {
+        std::vector<std::string> env = {
+            "DISPLAY=" + display_->name(), "HOME=" + home, "LANG=C.UTF-8", "PATH=/usr/bin:/bin",
+            "LSAN_OPTIONS=print_suppressions=0:suppressions=" OBC_LSAN_SUPPRESSIONS};
+        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+            if (const char* value = std::getenv(name)) {
+                env.push_back(std::string(name) + "=" + value);
+            }
+        }
+        return env;
     }
 
     void TearDown() override {

@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -217,6 +218,24 @@ public:
             static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
         event.xclient.data.l[1] = CurrentTime;
         XSendEvent(display_, window, False, NoEventMask, &event);
+        XFlush(display_);
+    }
+
+    // Sends one key press and release straight to the window, as xdotool's --window does, with
+    // no process of its own to start: for timing.
+    void sendKey(Window window, KeySym symbol) {
+        XKeyEvent event{};
+        event.display = display_;
+        event.window = window;
+        event.root = DefaultRootWindow(display_);
+        event.subwindow = None;
+        event.time = CurrentTime;
+        event.same_screen = True;
+        event.keycode = XKeysymToKeycode(display_, symbol);
+        event.type = KeyPress;
+        XSendEvent(display_, window, True, KeyPressMask, reinterpret_cast<XEvent*>(&event));
+        event.type = KeyRelease;
+        XSendEvent(display_, window, True, KeyReleaseMask, reinterpret_cast<XEvent*>(&event));
         XFlush(display_);
     }
 
