@@ -4,8 +4,18 @@
 #   make test   builds and runs every test
 #   make sanitize-test   the same tests under AddressSanitizer and UndefinedBehaviorSanitizer
 #   make bench  builds the benchmarks and probes
+#   make fuzz   builds the libFuzzer targets at build-fuzz/fuzz/ (clang); .ci/steps/40-fuzz.sh runs them
+#   make install     installs into PREFIX (/usr/local), staged under DESTDIR if given
+#   make uninstall   removes every file the last install put in place (the same DESTDIR)
+#   make package     builds the Debian package build-package/obc-appgen_VERSION_ARCH.deb
+#   make web    builds the web page in build-web/ (emscripten)
+#   make web-test   builds it and runs its tests: the core's unit tests under node, the page in
+#                   headless Chromium
 
-.PHONY: all build run test sanitize-test bench format clean packages
+.PHONY: all build run test sanitize-test bench fuzz install uninstall package web web-test format clean \
+        packages
+
+PREFIX ?= /usr/local
 
 all: build
 
@@ -29,8 +39,32 @@ sanitize-test: packages
 
 bench: build
 
+fuzz: packages
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz
+
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+
+uninstall:
+	@DESTDIR="$(DESTDIR)" cmake --build build --target uninstall
+
+# The package's programs are built for their place under /usr, in a build folder of their own.
+package: packages
+	@cmake --preset package >/dev/null
+	@cmake --build --preset package
+	@cd build-package && cpack -G DEB
+
+web: packages
+	@emcmake cmake --preset web >/dev/null
+	@cmake --build --preset web
+
+web-test: web
+	@cd web/tests && npm ci --no-audit --no-fund --loglevel=error
+	@ctest --preset web
+
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.hpp')
 
 clean:
-	@rm -rf build build-debug build-sanitize
+	@rm -rf build build-debug build-sanitize build-fuzz build-werror build-package build-web

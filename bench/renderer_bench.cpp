@@ -52,7 +52,7 @@ struct Measure {
     std::string out;
     std::size_t bytes = 0;
 
-    explicit Measure(ColourModel model) : renderer(model) {
+    explicit Measure(ColourModel model) : renderer(obc::TerminalProfile{model, false}) {
         renderer.invalidate(Placement::centred(Screen::kRows, Screen::kColumns));
     }
     void render(const Screen& screen, CursorShape cursor = CursorShape::hidden) {
@@ -134,6 +134,8 @@ void unchangedPicture(benchmark::State& state) {
 BENCHMARK(fullRedraw);
 BENCHMARK_CAPTURE(paletteStep, trueColour, ColourModel::trueColour);
 BENCHMARK_CAPTURE(paletteStep, linuxConsole, ColourModel::linuxConsole);
+BENCHMARK_CAPTURE(paletteStep, colours256, ColourModel::colours256);
+BENCHMARK_CAPTURE(paletteStep, colours16, ColourModel::colours16);
 BENCHMARK(echoedCharacter);
 BENCHMARK(unchangedPicture);
 

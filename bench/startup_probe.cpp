@@ -1,6 +1,8 @@
 // Start-up probe: time from fork/exec to the first bytes on the terminal, and peak resident
-// memory, of the program in an 80 by 30 pseudo-terminal; side by side with a two-field
-// `dialog --form` where that is installed.
+// memory, of the program in an 80 by 30 pseudo-terminal; side by side with the floor, a static C
+// program that only writes "hello" to the terminal, and with a two-field `dialog --form` where
+// that is installed. Further arguments after the number of runs are other builds of the program
+// (linked another way, say), measured in the same run.
 
 #include <sys/stat.h>
 
@@ -18,6 +20,14 @@ struct Figures {
     std::vector<double> firstPictureMs;  // until the screen shows a character
     std::vector<double> peakKb;          // VmHWM just before the end
     std::vector<double> maxRssKb;        // ru_maxrss from wait4, which counts the forked probe too
+};
+
+// One program the probe starts, with the key that ends it.
+struct Subject {
+    std::string name;
+    SessionOptions options;
+    std::string_view endKey;
+    Figures figures;
 };
 
 // One run: start, wait for the first bytes, let it draw and wait, read its peak, end it.
@@ -49,10 +59,16 @@ void measure(const SessionOptions& options, std::string_view endKey, Figures& fi
 
 void report(const char* name, const Figures& f) {
     std::printf(
-        "%-16s first bytes %5.2f ms (max %5.2f)  first glyph %5.2f ms  "
+        "%-20s first bytes %5.2f ms (max %5.2f)  first glyph %5.2f ms  "
         "peak RSS %5.0f kB (VmHWM)  ru_maxrss %5.0f kB\n",
         name, median(f.firstOutputMs), maxOf(f.firstOutputMs), median(f.firstPictureMs),
         median(f.peakKb), median(f.maxRssKb));
+}
+
+SessionOptions programAt(const std::string& path) {
+    SessionOptions options;
+    options.program = path;
+    return options;
 }
 
 SessionOptions dialogForm() {
@@ -67,26 +83,40 @@ SessionOptions dialogForm() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = runsFromArguments(argc, argv, 20);
+    const int runs = runsFromArguments(argc > 2 ? 2 : argc, argv, 20);
+    // The floor first; the program is quiet in the selector only after its title fade, and Esc
+    // ends it; the floor waits for a line, which Enter ends.
+    std::vector<Subject> subjects;
+    subjects.push_back(
+        {"static C hello", programAt(OBC_HELLO_TTY_PATH), obc::test::keys::kEnter, {}});
+    subjects.push_back({"obc-appgen", programAt(OBC_APPGEN_PATH), obc::test::keys::kEsc, {}});
+    for (int i = 2; i < argc; ++i) {
+        subjects.push_back({argv[i], programAt(argv[i]), obc::test::keys::kEsc, {}});
+    }
     const bool withDialog = ::access("/usr/bin/dialog", X_OK) == 0;
-    Figures program;
-    Figures dialog;
-    // Interleaved, so that both see the same state of the machine.
+    if (withDialog) {
+        subjects.push_back({"dialog --form", dialogForm(), obc::test::keys::kEsc, {}});
+    }
+    // Interleaved, so that all see the same state of the machine.
     for (int run = 0; run < runs; ++run) {
-        // The program is quiet in the selector only after its title fade; Esc ends it.
-        measure(SessionOptions{}, obc::test::keys::kEsc, program);
-        if (withDialog) {
-            measure(dialogForm(), obc::test::keys::kEsc, dialog);
+        for (Subject& subject : subjects) {
+            measure(subject.options, subject.endKey, subject.figures);
         }
     }
     std::printf("start-up, median of %d runs in an 80x30 pty\n", runs);
-    report("obc-appgen", program);
-    if (withDialog) {
-        report("dialog --form", dialog);
-        std::printf("ratio obc-appgen / dialog: first output %.2f, peak RSS %.2f\n",
-                    median(program.firstOutputMs) / median(dialog.firstOutputMs),
-                    median(program.peakKb) / median(dialog.peakKb));
-    } else {
+    for (const Subject& subject : subjects) {
+        report(subject.name.c_str(), subject.figures);
+    }
+    const Figures& floor = subjects.front().figures;
+    for (const Subject& subject : subjects) {
+        if (&subject != &subjects.front()) {
+            std::printf("ratio %s / static C hello: first output %.2f, peak RSS %.2f\n",
+                        subject.name.c_str(),
+                        median(subject.figures.firstOutputMs) / median(floor.firstOutputMs),
+                        median(subject.figures.peakKb) / median(floor.peakKb));
+        }
+    }
+    if (!withDialog) {
         std::printf("dialog is not installed: no comparison (apt-get install -y dialog)\n");
     }
     return 0;

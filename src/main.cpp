@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -7,11 +10,12 @@
 #include <string_view>
 
 #include "console/console.hpp"
-#include "console/program_end.hpp"
 #include "console/terminal/terminal_device.hpp"
+#include "process/program_name.hpp"
 #include "process/standard_streams.hpp"
 #include "run/command_line.hpp"
 #include "run/run_driver.hpp"
+#include "run/window_launch.hpp"
 
 namespace {
 
@@ -19,6 +23,20 @@ int print(std::FILE* stream, std::string_view text, int status) {
     std::fwrite(text.data(), 1, text.size(), stream);
     return std::fflush(stream) == 0 ? status : 1;
 }
+
+// The controlling terminal opened for writing, whatever the standard streams lead to; -1 when
+// there is none, and the device then says why.
+struct TerminalWriter {
+    int fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    TerminalWriter() = default;
+    ~TerminalWriter() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    TerminalWriter(const TerminalWriter&) = delete;
+    TerminalWriter& operator=(const TerminalWriter&) = delete;
+};
 
 // One run on the controlling terminal. The terminal is given back when the device goes, so a
 // failure is reported only after that, on a normal screen.
@@ -28,43 +46,50 @@ int runOnTerminal() {
     std::signal(SIGPIPE, SIG_IGN);
     // Likewise a file-size limit: the application file's write fails with EFBIG, a full disk.
     std::signal(SIGXFSZ, SIG_IGN);
-    const obc::StandardStreams streams = obc::StandardStreams::detect();
+    obc::StandardStreams streams = obc::StandardStreams::detect();
+    // Where a failure report is left standing once the terminal is given back.
+    const TerminalWriter terminal;
+    streams.terminalFd = terminal.fd;
     std::string failure;
-    int status = 1;
     try {
         const std::unique_ptr<obc::TerminalDevice> device = obc::TerminalDevice::open();
         obc::Console console(*device);
-        status = obc::runApplication(console, streams);
-    } catch (const obc::ProgramEnd& end) {
-        status = end.status;
+        return obc::runApplication(console, streams);
     } catch (const std::exception& e) {
         failure = e.what();
     } catch (...) {
         failure = "unexpected failure";
     }
-    if (!failure.empty()) {
-        // The device's own messages already name the program.
-        const std::string_view prefix = "obc-appgen: ";
-        const bool named = std::string_view(failure).starts_with(prefix);
-        return print(stderr, (named ? "" : std::string(prefix)) + failure + "\n", 1);
-    }
-    return status;
+    return print(stderr, obc::messageLine(failure), 1);
+}
+
+// The window is a program of its own, so that this one never loads a graphics library.
+int runInWindow(std::span<const char* const> arguments) {
+#ifdef OBC_HAS_WINDOW
+    const std::string failure = obc::startWindow(arguments, OBC_WINDOW_INSTALLED_PATH);
+    return print(stderr, obc::messageLine(failure), 1);
+#else
+    (void)arguments;
+    return print(stderr,
+                 obc::messageLine("--window is not in this build (it was built without SDL2)"), 1);
+#endif
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    using obc::CommandAction;
     const auto arguments = std::span<const char* const>(argv, static_cast<std::size_t>(argc));
-    switch (obc::parseCommandLine(arguments)) {
-        case CommandAction::help:
-            return print(stdout, obc::kHelpText, 0);
-        case CommandAction::version:
-            return print(stdout, "obc-appgen " OBC_VERSION "\n", 0);
-        case CommandAction::usageError:
-            return print(stderr, obc::kUsageLine, 2);
-        case CommandAction::run:
-            break;
+    const obc::CommandLine line = obc::parseCommandLine(arguments);
+    if (const auto status = obc::answerWithoutRunning(line)) {
+        return *status;
+    }
+#ifdef OBC_HAS_WINDOW
+    const bool windowBuilt = true;
+#else
+    const bool windowBuilt = false;
+#endif
+    if (line.window || (windowBuilt && obc::windowByDefault())) {
+        return runInWindow(arguments);
     }
     return runOnTerminal();
 }

@@ -21,26 +21,36 @@ void writeLayout(AppFileWriter& writer, const AppRecord& record) {
     }
 }
 
+// Writes the file of the path whole; the failure that stopped it, if any. The writer is gone by
+// the time this returns or throws, so no file of it is open when the run stops.
+std::optional<FileFailure> writeFile(const AppRecord& record, const std::string& path) {
+    try {
+        AppFileWriter writer;
+        writer.open(path);
+        writeLayout(writer, record);
+        writer.close();
+    } catch (const FileFailure& failed) {
+        return failed;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
-void writeAppFile(AppRecord& record, Console& console, const StandardStreams& streams) {
-    std::optional<AppFileWriter> writer;
+SavedFile writeAppFile(const AppRecord& record, Console& console, const StandardStreams& streams) {
+    std::optional<FileFailure> failed;
     try {
-        record.initials = cutInitials(record.initials);
-        const FilePath named = appFilePath(record.initials);
-        if (named.failure) {
-            stopWithError(*named.failure, console, streams);
+        std::string initials = cutInitials(record.initials);
+        FilePath named = appFilePath(initials);
+        failed = named.failure ? FileFailure{*named.failure, std::nullopt}
+                               : writeFile(record, named.path);
+        if (!failed) {
+            return {std::move(initials), std::move(named.path)};
         }
-        writer.emplace();
-        writer->open(named.path);
-        writeLayout(*writer, record);
-        writer->close();
-    } catch (const FileFailure& failed) {
-        stopWithError(failed.failure, console, streams, writer ? &*writer : nullptr);
     } catch (const std::bad_alloc&) {
-        stopWithError({message::kOutOfMemory, FileStep::allocate}, console, streams,
-                      writer ? &*writer : nullptr);
+        failed = FileFailure{{message::kOutOfMemory, FileStep::allocate}, std::nullopt};
     }
+    stopWithError(failed->failure, console, streams, failed->leftBehind);
 }
 
 }  // namespace obc

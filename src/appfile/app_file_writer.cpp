@@ -1,109 +1,168 @@
 #include "appfile/app_file_writer.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 
 namespace obc {
 namespace {
 
 constexpr mode_t kAnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
-constexpr mode_t kNewFileMode = 0666;  // normal attributes; the umask applies
+constexpr mode_t kPermissionBits = S_IRWXU | S_IRWXG | S_IRWXO;
+constexpr mode_t kNewFileMode = 0666;      // normal attributes; the umask applies
+constexpr mode_t kReplacementMode = 0600;  // until the old file's bits are put on it
+constexpr int kTemporaryNameTries = 16;
 
-// Opening never blocks: a FIFO put in the file's place cannot hang the run. Links are followed,
-// as any program that saves a file by name does; the target must still be a writable regular
-// file.
-constexpr int kOpenFlags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+// Opening never blocks (a FIFO put in the file's place cannot hang the run) and never follows a
+// symbolic link in place of the file.
+constexpr int kExistingFlags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
+constexpr int kTemporaryFlags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_CREAT | O_EXCL | O_NOFOLLOW;
 
-// An existing file is written only when it is a regular file with a write permission bit: a file
-// without one is read-only for the superuser too, and a directory or device is no file to fill.
+// An existing file is replaced only when it is a regular file with a write permission bit: a
+// file without one is read-only for the superuser too, and a link, directory or device is no
+// application file to replace.
 bool isWritableFile(const struct stat& status) {
     return S_ISREG(status.st_mode) && (status.st_mode & kAnyWriteBit) != 0;
 }
 
-int openRetrying(const char* path, int flags, mode_t mode = 0) {
-    int fd;
-    do {
-        fd = ::open(path, flags, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
+// Calls a system call again while a signal interrupts it.
+template <typename Call>
+auto retried(Call call) {
+    auto result = call();
+    while (result < 0 && errno == EINTR) {
+        result = call();
+    }
+    return result;
+}
+
+// The directory part of a path and the name within it.
+struct PathParts {
+    std::string directory;
+    std::string name;
+};
+
+PathParts split(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return {".", path};
+    }
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// A name nobody can guess beforehand, hidden beside the file's own: a link planted under it
+// would be refused by O_EXCL anyway, and a guessed name only costs another try.
+bool temporaryNameFor(const std::string& name, std::string& temporary) {
+    std::array<unsigned char, 8> random{};
+    if (retried([&] { return ::getrandom(random.data(), random.size(), 0); }) !=
+        static_cast<ssize_t>(random.size())) {
+        return false;
+    }
+    constexpr std::string_view kDigits = "0123456789abcdef";
+    temporary = "." + name + ".";
+    for (unsigned char byte : random) {
+        temporary += kDigits[byte >> 4U];
+        temporary += kDigits[byte & 0xFU];
+    }
+    return true;
+}
+
+// Syncs a descriptor; a file system that cannot sync (EINVAL) took the bytes without error.
+int syncFd(int fd) {
+    const int result = retried([fd] { return ::fsync(fd); });
+    return result != 0 && errno == EINVAL ? 0 : result;
 }
 
 }  // namespace
 
 AppFileWriter::AppFileWriter() : buffer_(kBufferSize) {}
 
-// Only reached with the file still open when the run ends on another path than a failure of the
-// file itself; the descriptor must not leak either way.
+// Reached with a replacement unfinished only when something other than the file ended the
+// run (no memory for a name); the temporary file is removed then, as after any failure.
 AppFileWriter::~AppFileWriter() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
+    (void)release();
 }
 
 void AppFileWriter::open(const std::string& path) {
-    fd_ = openForWriting(path, FileStep::openExisting);
-    if (fd_ < 0) {
-        create(path);
-        fd_ = openForWriting(path, FileStep::reopen);
-        if (fd_ < 0) {
-            fail(ENOENT, FileStep::reopen);
-        }
+    PathParts parts = split(path);
+    name_ = std::move(parts.name);
+    openDirectory(parts.directory);
+    openExisting();
+    if (existingFd_ >= 0) {
+        lockExisting();
     }
-    lock();
+    createTemporary();
 }
 
-// The descriptor of the existing file, or -1 when there is none of that name.
-int AppFileWriter::openForWriting(const std::string& path, FileStep step) {
+void AppFileWriter::openDirectory(const std::string& directory) {
+    directoryFd_ =
+        retried([&] { return ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (directoryFd_ < 0) {
+        fail(errno, FileStep::directory);
+    }
+}
+
+// Opens the file already there under the name, if there is one; a link there is refused.
+void AppFileWriter::openExisting() {
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) {
+    if (::fstatat(directoryFd_, name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT) {
-            return -1;
+            return;
         }
-        fail(errno, step);
+        fail(errno, FileStep::openExisting);
     }
     if (!isWritableFile(status)) {
-        throw FileFailure{{message::kAccessError, step}};
+        failWith({message::kAccessError, FileStep::openExisting});
     }
-    const int fd = openRetrying(path.c_str(), kOpenFlags);
-    if (fd < 0) {
-        if (errno == ENOENT) {
-            return -1;
-        }
-        fail(errno, step);
+    existingFd_ = retried([&] { return ::openat(directoryFd_, name_.c_str(), kExistingFlags); });
+    if (existingFd_ < 0) {
+        fail(errno, FileStep::openExisting);  // ELOOP: the name became a link meanwhile
     }
-    // Whatever was opened is what gets written: test it again, in case the name changed hands.
-    const bool statted = ::fstat(fd, &status) == 0;
-    const int error = errno;
-    if (!statted || !isWritableFile(status)) {
-        ::close(fd);
-        throw FileFailure{{statted ? message::kAccessError : messageForError(error, step), step}};
+    // Whatever was opened is what gets replaced: test it again, in case the name changed hands.
+    if (::fstat(existingFd_, &status) != 0) {
+        fail(errno, FileStep::openExisting);
     }
-    return fd;
+    if (!isWritableFile(status)) {
+        failWith({message::kAccessError, FileStep::openExisting});
+    }
+    keptMode_ = status.st_mode & kPermissionBits;
 }
 
-void AppFileWriter::create(const std::string& path) {
-    const int fd = openRetrying(path.c_str(), kOpenFlags | O_CREAT | O_EXCL, kNewFileMode);
-    if (fd < 0) {
-        fail(errno, FileStep::create);
-    }
-    if (::close(fd) != 0 && errno != EINTR) {
-        fail(errno, FileStep::create);
-    }
-}
-
-// A write lock of the whole file, refused at once when another program holds one.
-void AppFileWriter::lock() {
+// Write locks of the whole file of both kinds, refused at once when another program holds one.
+void AppFileWriter::lockExisting() {
     struct flock whole {};
     whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;
-    if (::fcntl(fd_, F_SETLK, &whole) != 0) {
-        const int error = errno;
-        release();
-        fail(error, FileStep::lock);
+    if (::fcntl(existingFd_, F_SETLK, &whole) != 0 ||
+        retried([this] { return ::flock(existingFd_, LOCK_EX | LOCK_NB); }) != 0) {
+        fail(errno, FileStep::lock);
+    }
+}
+
+void AppFileWriter::createTemporary() {
+    const mode_t mode = keptMode_ ? kReplacementMode : kNewFileMode;
+    std::string temporary;
+    for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
+        if (!temporaryNameFor(name_, temporary)) {
+            fail(errno, FileStep::create);
+        }
+        fd_ = retried(
+            [&] { return ::openat(directoryFd_, temporary.c_str(), kTemporaryFlags, mode); });
+        if (fd_ >= 0 || errno != EEXIST) {
+            break;
+        }
+    }
+    if (fd_ < 0) {
+        fail(errno, FileStep::create);
+    }
+    temporaryName_ = std::move(temporary);
+    if (keptMode_ && ::fchmod(fd_, *keptMode_) != 0) {
+        fail(errno, FileStep::create);
     }
 }
 
@@ -121,24 +180,10 @@ void AppFileWriter::write(std::string_view bytes) {
 }
 
 void AppFileWriter::handOver() {
-    if (failed_) {
-        used_ = 0;
-        return;
-    }
-    if (!truncated_) {
-        truncated_ = true;
-        while (::ftruncate(fd_, 0) != 0) {
-            if (errno != EINTR) {
-                fail(errno, FileStep::write);
-            }
-        }
-    }
     std::size_t done = 0;
     while (done < used_) {
-        const ssize_t written = ::write(fd_, buffer_.data() + done, used_ - done);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
+        const ssize_t written =
+            retried([&] { return ::write(fd_, buffer_.data() + done, used_ - done); });
         if (written <= 0) {
             // A write that takes nothing without an error is a disk with no room left.
             fail(written == 0 ? ENOSPC : errno, FileStep::write);
@@ -149,17 +194,9 @@ void AppFileWriter::handOver() {
 }
 
 void AppFileWriter::close() {
-    if (fd_ < 0) {
-        return;
-    }
-    if (!failed_) {
-        try {
-            handOver();
-            sync();
-        } catch (const FileFailure&) {
-            release();
-            throw;
-        }
+    handOver();
+    if (syncFd(fd_) != 0) {
+        fail(errno, FileStep::sync);
     }
     const int fd = fd_;
     fd_ = -1;
@@ -168,33 +205,55 @@ void AppFileWriter::close() {
     if (::close(fd) != 0 && errno != EINTR) {
         fail(errno, FileStep::close);
     }
+    replace();
+    release();
 }
 
-void AppFileWriter::sync() {
-    // EINVAL: a file system that cannot sync; the bytes were taken without error.
-    while (::fsync(fd_) != 0) {
-        if (errno == EINVAL) {
-            return;
-        }
-        if (errno != EINTR) {
-            fail(errno, FileStep::sync);
-        }
+// The new file takes the old one's place in one step; the old file's lock goes with its
+// descriptor afterwards.
+void AppFileWriter::replace() {
+    if (::renameat(directoryFd_, temporaryName_.c_str(), directoryFd_, name_.c_str()) != 0) {
+        fail(errno, FileStep::replace);
+    }
+    temporaryName_.clear();
+    if (syncFd(directoryFd_) != 0) {
+        fail(errno, FileStep::replace);
     }
 }
 
-void AppFileWriter::release() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
+// Closes what is open and removes a temporary file still there. The error of that removal, or 0.
+int AppFileWriter::release() {
+    for (int* fd : {&fd_, &existingFd_}) {
+        if (*fd >= 0) {
+            ::close(*fd);
+            *fd = -1;
+        }
     }
+    int removal = 0;
+    if (!temporaryName_.empty()) {
+        if (::unlinkat(directoryFd_, temporaryName_.c_str(), 0) != 0) {
+            removal = errno;
+        }
+        temporaryName_.clear();
+    }
+    if (directoryFd_ >= 0) {
+        ::close(directoryFd_);
+        directoryFd_ = -1;
+    }
+    return removal;
 }
 
 void AppFileWriter::fail(int error, FileStep step) {
+    failWith({messageForError(error, step), step});
+}
+
+void AppFileWriter::failWith(const Failure& failure) {
     used_ = 0;
-    if (step == FileStep::write) {
-        failed_ = true;
+    FileFailure failed{failure, std::nullopt};
+    if (const int removal = release(); removal != 0) {
+        failed.leftBehind = Failure{messageForError(removal, FileStep::discard), FileStep::discard};
     }
-    throw FileFailure{{messageForError(error, step), step}};
+    throw failed;
 }
 
 }  // namespace obc

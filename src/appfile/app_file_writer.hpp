@@ -1,6 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,52 +12,59 @@
 
 namespace obc {
 
-// Thrown by AppFileWriter when a step fails.
+// Thrown by AppFileWriter when a step fails. By then the writer has undone what it began: the
+// old file is as it was and the temporary file is gone. `leftBehind` tells when the temporary
+// file could not be removed.
 struct FileFailure {
     Failure failure;
+    std::optional<Failure> leftBehind;
 };
 
-// The one open application file: opened or created for writing, locked against other writers,
-// written through a buffer of 512 bytes, synced and closed. The old content of a replaced file
-// is discarded when the first buffer is handed over, so a failure leaves the old file untouched
-// or a leading part of the new content.
+// Writes the one application file as a replacement that happens whole or not at all: the bytes
+// go through a buffer of 512 bytes into a new temporary file beside the old one, which is synced
+// and then renamed over the old name, and the directory is synced. Until that rename the old
+// file stays exactly as it was. An existing file must be a regular file with a write permission
+// bit, never a symbolic link; it is locked (fcntl and flock) while it is replaced, and its
+// permission bits pass to the new file.
 class AppFileWriter {
 public:
     static constexpr std::size_t kBufferSize = 512;
 
     // Takes the buffer; std::bad_alloc when there is no memory for it.
     AppFileWriter();
+    // A replacement not finished by close() is abandoned: the temporary file is removed.
     ~AppFileWriter();
     AppFileWriter(const AppFileWriter&) = delete;
     AppFileWriter& operator=(const AppFileWriter&) = delete;
 
-    // Opens the file of the path for writing: an existing one, else a new one created, closed
-    // and opened again. An existing file must be a regular file with a write permission bit, and
-    // is locked. Throws FileFailure; the file is left unchanged then.
+    // Looks at what the path names, locks an existing file and creates the temporary file.
+    // Throws FileFailure.
     void open(const std::string& path);
     // Adds bytes, handing the buffer over whenever it is full. Throws FileFailure.
     void write(std::string_view bytes);
-    // Hands over the rest of the buffer, syncs and closes; does nothing when no file is open. The
-    // descriptor is released even when this throws FileFailure. After a failed hand-over the
-    // unwritten bytes are dropped and closing only releases the file, keeping what was written.
+    // Hands over the rest of the buffer, syncs, and puts the new file in place of the old one.
+    // Throws FileFailure.
     void close();
 
-    bool isOpen() const { return fd_ >= 0; }
-
 private:
-    int openForWriting(const std::string& path, FileStep step);
-    void create(const std::string& path);
-    void lock();
+    void openDirectory(const std::string& directory);
+    void openExisting();
+    void lockExisting();
+    void createTemporary();
     void handOver();
-    void sync();
-    void release();
+    void replace();
+    int release();
     [[noreturn]] void fail(int error, FileStep step);
+    [[noreturn]] void failWith(const Failure& failure);
 
     std::vector<char> buffer_;
     std::size_t used_ = 0;
-    int fd_ = -1;
-    bool truncated_ = false;  // the old content is gone
-    bool failed_ = false;     // a hand-over failed; nothing more is written
+    int directoryFd_ = -1;
+    int existingFd_ = -1;             // the old file, held locked until it is replaced
+    int fd_ = -1;                     // the temporary file
+    std::string name_;                // the file's name within its directory
+    std::string temporaryName_;       // empty when there is no temporary file to remove
+    std::optional<mode_t> keptMode_;  // the old file's permission bits
 };
 
 }  // namespace obc

@@ -13,10 +13,11 @@ constexpr Steps bit(FileStep step) {
     return static_cast<Steps>(1U << static_cast<unsigned>(step));
 }
 
-constexpr Steps kOpening = bit(FileStep::openExisting) | bit(FileStep::reopen);
+constexpr Steps kOpening = bit(FileStep::directory) | bit(FileStep::openExisting);
 constexpr Steps kCreating = bit(FileStep::create);
 constexpr Steps kOpenOrCreate = kOpening | kCreating;
-constexpr Steps kWriting = bit(FileStep::write) | bit(FileStep::sync) | bit(FileStep::close);
+constexpr Steps kWriting =
+    bit(FileStep::write) | bit(FileStep::sync) | bit(FileStep::close) | bit(FileStep::replace);
 constexpr Steps kAnyStep = static_cast<Steps>(~0U);
 
 struct ErrorRule {
@@ -39,10 +40,12 @@ constexpr ErrorRule kErrorRules[] = {
     {ENOMEM, kAnyStep, message::kOutOfMemory},  // the kernel has no memory for the call
     // Opening and creating.
     {ENAMETOOLONG, kOpenOrCreate, message::kBadFileName},
-    {ENOENT, kCreating, message::kPathNotFound},              // a directory of the name is missing
-    {ENOENT, bit(FileStep::reopen), message::kFileNotFound},  // gone right after it was created
-    {ENOTDIR, kOpenOrCreate, message::kPathNotFound},         // a directory of the name is a file
-    {ELOOP, kOpenOrCreate, message::kPathNotFound},           // the name's links lead nowhere
+    {ENOENT, bit(FileStep::directory),
+     message::kPathNotFound},                          // a directory of the name is missing
+    {ENOENT, kCreating, message::kFileNotFound},       // the open directory went away meanwhile
+    {ENOTDIR, kOpenOrCreate, message::kPathNotFound},  // a directory of the name is a file
+    {ELOOP, bit(FileStep::directory), message::kPathNotFound},    // the name's links lead nowhere
+    {ELOOP, bit(FileStep::openExisting), message::kAccessError},  // a link in place of the file
     {EMFILE, kOpenOrCreate, message::kTooManyFiles},
     {ENFILE, kOpenOrCreate, message::kTooManyFiles},
     {ENOSPC, kCreating, message::kTooManyFiles},     // no room for another entry
@@ -74,13 +77,15 @@ constexpr StepDefault kStepDefaults[] = {
     {FileStep::drive, message::kDeviceUnavailable},
     {FileStep::name, message::kBadFileName},
     {FileStep::allocate, message::kOutOfMemory},
+    {FileStep::directory, message::kTooManyFiles},
     {FileStep::openExisting, message::kTooManyFiles},
     {FileStep::lock, message::kTooManyFiles},  // ENOLCK: no lock left in the system
     {FileStep::create, message::kAccessError},
-    {FileStep::reopen, message::kTooManyFiles},
     {FileStep::write, message::kAccessError},
     {FileStep::sync, message::kAccessError},
     {FileStep::close, message::kAccessError},
+    {FileStep::replace, message::kAccessError},
+    {FileStep::discard, message::kAccessError},
 };
 
 }  // namespace

@@ -29,13 +29,15 @@ enum class FileStep {
     drive,         // the drive named in the initials
     name,          // the test of the characters of the name
     allocate,      // the write buffer
+    directory,     // opening the directory the file goes in
     openExisting,  // looking at and opening a file that is already there
     lock,          // locking the opened file against other writers
-    create,        // creating a new file
-    reopen,        // opening the newly created file again for writing
-    write,         // discarding the old content and handing over a buffer
+    create,        // creating the new file, beside the old one until it replaces it
+    write,         // handing over a buffer
     sync,          // making sure the bytes reached the disk
     close,
+    replace,  // putting the new file in the old one's place, and syncing the directory
+    discard,  // removing the new file after a failure
 };
 
 // A failure of the application file: the message to report and the step that met it.

@@ -2,6 +2,7 @@
 
 #include "appfile/error_messages.hpp"
 #include "console/cp437.hpp"
+#include "record/saved_file.hpp"
 
 namespace obc {
 namespace {
@@ -43,10 +44,6 @@ std::optional<Failure> nameFailure(std::string_view initials) {
 
 std::string cutInitials(std::string_view initials) {
     return std::string(initials.substr(0, kMaxInitials));
-}
-
-std::string appFileName(std::string_view cutInitials) {
-    return utf8FromCp437(cutInitials) + std::string(kAppExtension);
 }
 
 FilePath appFilePath(std::string_view cutInitials) {

@@ -11,14 +11,9 @@ namespace obc {
 
 // At most this many characters of the initials name the file.
 inline constexpr std::size_t kMaxInitials = 8;
-inline constexpr std::string_view kAppExtension = ".APP";
 
 // The initials cut to their first 8 characters; shorter initials stay whole.
 std::string cutInitials(std::string_view initials);
-
-// The name of the application file of the cut initials as the user sees it: the initials and
-// ".APP", in UTF-8.
-std::string appFileName(std::string_view cutInitials);
 
 // The outcome of testing the name: the path to give the file system, or the failure that stops
 // the run.

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "appfile/line_end.hpp"
 #include "record/app_record.hpp"
 
 namespace obc {
@@ -14,8 +15,6 @@ struct LayoutLine {
     std::string_view text;
     const std::string AppRecord::*field = nullptr;
 };
-
-inline constexpr std::string_view kLineEnd = "\r\n";
 
 // The lines of the application file of a kind, in order.
 std::span<const LayoutLine> layoutFor(AppKind kind);

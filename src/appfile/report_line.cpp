@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "appfile/line_end.hpp"
+
 namespace obc {
 namespace {
-
-constexpr std::string_view kLineBreak = "\r\n";
 
 // Where each step fails, as shown after " at address ".
 struct StepAddress {
@@ -16,11 +16,12 @@ struct StepAddress {
 };
 
 constexpr StepAddress kStepAddresses[] = {
-    {FileStep::drive, 0x0F2A, 0x0112},    {FileStep::name, 0x0F2A, 0x0134},
-    {FileStep::allocate, 0x0F2A, 0x0166}, {FileStep::openExisting, 0x0F2A, 0x01A0},
-    {FileStep::lock, 0x0F2A, 0x01C8},     {FileStep::create, 0x0F2A, 0x01F3},
-    {FileStep::reopen, 0x0F2A, 0x0219},   {FileStep::write, 0x0F2A, 0x0288},
-    {FileStep::sync, 0x0F2A, 0x02D4},     {FileStep::close, 0x0F2A, 0x02F1},
+    {FileStep::drive, 0x0F2A, 0x0112},        {FileStep::name, 0x0F2A, 0x0134},
+    {FileStep::allocate, 0x0F2A, 0x0166},     {FileStep::directory, 0x0F2A, 0x0181},
+    {FileStep::openExisting, 0x0F2A, 0x01A0}, {FileStep::lock, 0x0F2A, 0x01C8},
+    {FileStep::create, 0x0F2A, 0x01F3},       {FileStep::write, 0x0F2A, 0x0288},
+    {FileStep::sync, 0x0F2A, 0x02D4},         {FileStep::close, 0x0F2A, 0x02F1},
+    {FileStep::replace, 0x0F2A, 0x0316},      {FileStep::discard, 0x0F2A, 0x033B},
 };
 
 StepAddress addressOf(FileStep step) {
@@ -44,7 +45,7 @@ ReportLine::ReportLine(const Failure& failure) {
     const StepAddress address = addressOf(failure.step);
     const auto segment = hexWord(address.segment);
     const auto offset = hexWord(address.offset);
-    append(kLineBreak);
+    append(kLineEnd);
     append(failure.message);
     append(" in ");
     append("module ");
@@ -53,13 +54,13 @@ ReportLine::ReportLine(const Failure& failure) {
     append({segment.data(), segment.size()});
     append(":");
     append({offset.data(), offset.size()});
-    append(kLineBreak);
+    append(kLineEnd);
 }
 
 std::string_view ReportLine::body() const {
     std::string_view line = bytes();
-    line.remove_prefix(kLineBreak.size());
-    line.remove_suffix(kLineBreak.size());
+    line.remove_prefix(kLineEnd.size());
+    line.remove_suffix(kLineEnd.size());
     return line;
 }
 

@@ -17,13 +17,13 @@ constexpr int kFailureStatus = 255;
 // away with the others.
 constexpr int kPromptPauseSeconds = 1;
 
-// Writes the report lines through the console or to standard output; false when standard
-// output did not take them.
+// Writes the report lines through the console or to standard output (or both, beside a
+// window); false when standard output did not take them.
 bool showReport(const ReportLine& line, Console& console, const StandardStreams& streams) {
     if (streams.outputIsTerminal) {
         console.writeLine("");
         console.writeLine(line.body());
-        return true;
+        return !streams.outputCopiesReport || writeAll(streams.outputFd, line.bytes());
     }
     return writeAll(streams.outputFd, line.bytes());
 }
@@ -38,39 +38,31 @@ void awaitReturnKey(Console& console) {
     console.writeLine("");
 }
 
-// Closes the open file, writing out its buffer; the failure this meets, if any.
-std::optional<ReportLine> closeOpenFile(AppFileWriter* openFile) {
-    if (openFile == nullptr) {
-        return std::nullopt;
-    }
-    try {
-        openFile->close();
-    } catch (const FileFailure& second) {
-        return ReportLine(second.failure);
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 void stopWithError(const Failure& failure, Console& console, const StandardStreams& streams,
-                   AppFileWriter* openFile) {
+                   const std::optional<Failure>& secondFailure) {
     const ReportLine first(failure);
     bool reported = showReport(first, console, streams);
-    const std::optional<ReportLine> second = closeOpenFile(openFile);
-    if (second) {
+    std::optional<ReportLine> second;
+    if (secondFailure) {
+        second.emplace(*secondFailure);
         reported = showReport(*second, console, streams) && reported;
     }
     if (streams.inputIsTerminal && streams.outputIsTerminal) {
         awaitReturnKey(console);
     }
     console.enterTextMode();
-    // The terminal given back no longer shows the report; standard error still can. It is also
-    // where the report goes when standard output refused it.
-    if (streams.errorIsTerminal || !reported) {
-        writeAll(streams.errorFd, first.bytes());
-        if (second) {
-            writeAll(streams.errorFd, second->bytes());
+    // The terminal given back no longer shows the colour screen: the report is said once more on
+    // it, so that it stands after the end whatever the streams lead to. Standard error takes it
+    // too when standard output refused it, unless it is that terminal.
+    const bool toError = !reported && !(streams.errorIsTerminal && streams.terminalFd >= 0);
+    for (int fd : {streams.terminalFd, toError ? streams.errorFd : -1}) {
+        if (fd >= 0) {
+            writeAll(fd, first.bytes());
+            if (second) {
+                writeAll(fd, second->bytes());
+            }
         }
     }
     throw ProgramEnd{kFailureStatus};

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "appfile/app_file_writer.hpp"
+#include <optional>
+
 #include "appfile/error_messages.hpp"
 #include "console/console.hpp"
 #include "process/standard_streams.hpp"
@@ -8,11 +9,13 @@
 namespace obc {
 
 // Ends the run after a failure of the application file: the report line (on the console when
-// standard output is the terminal, else on standard output), the open file closed, the key
-// prompt when standard input and output are both the terminal, the terminal given back, the
-// report once more on standard error when that is a terminal, and ProgramEnd with status 255.
-// A second failure while the open file is closed gets a report line of its own.
+// standard output is the terminal, else on standard output), the key prompt when standard input
+// and output are both the terminal, the terminal given back with the report shown on it first,
+// the report once more on the terminal itself (and on standard error when standard output
+// refused it), and ProgramEnd with status 255. A second failure, met while undoing what the
+// first one interrupted, gets a report line of its own.
 [[noreturn]] void stopWithError(const Failure& failure, Console& console,
-                                const StandardStreams& streams, AppFileWriter* openFile = nullptr);
+                                const StandardStreams& streams,
+                                const std::optional<Failure>& second = std::nullopt);
 
 }  // namespace obc

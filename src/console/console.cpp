@@ -29,7 +29,12 @@ void Console::enterColourMode() {
     markChanged();
 }
 
+// Whatever was drawn last is shown before the display is given back, even when nothing waited
+// after drawing it.
 void Console::enterTextMode() {
+    if (colourMode_) {
+        showPicture(CursorShape::hidden);
+    }
     colourMode_ = false;
     device_.enterTextMode();
 }
@@ -131,7 +136,7 @@ KeyResult Console::pollKey() {
         }
         return {};
     }
-    KeyResult key = std::move(keys_.front());
+    KeyResult key = std::move(keys_.front().key);
     keys_.pop_front();
     return key;
 }
@@ -142,7 +147,7 @@ void Console::pause(int seconds) {
     const Time deadline = start + ticksDuration(ticksForSeconds(seconds));
     while (auto event = device_.nextEvent(deadline)) {
         if (!event->key.empty()) {
-            keys_.push_back(event->key);
+            keys_.push_back(*event);
         }
         // Keys that were typed before the pause began wait without ending it.
         if (event->at >= start) {
@@ -151,16 +156,16 @@ void Console::pause(int seconds) {
     }
 }
 
-KeyResult Console::nextKey(CursorShape cursor) {
+KeyEvent Console::nextKey(CursorShape cursor) {
     while (keys_.empty()) {
         showPicture(cursor);
         if (auto event = device_.nextEvent(std::nullopt); event && !event->key.empty()) {
-            keys_.push_back(std::move(event->key));
+            keys_.push_back(std::move(*event));
         }
     }
-    KeyResult key = std::move(keys_.front());
+    KeyEvent event = std::move(keys_.front());
     keys_.pop_front();
-    return key;
+    return event;
 }
 
 std::string Console::readLine() {
@@ -179,7 +184,7 @@ std::string Console::readLine() {
                 device_.beep();
                 break;
             case LineEditor::Outcome::entered:
-                screen_.cursorRow = editor.lastRow();
+                screen_.cursorRow = editor.rowBehind();
                 newLine();
                 markChanged();
                 return editor.text();

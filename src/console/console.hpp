@@ -51,14 +51,14 @@ private:
     void putGlyph(char glyph);
     void newLine();
     void showPicture(CursorShape cursor);
-    KeyResult nextKey(CursorShape cursor);
+    KeyEvent nextKey(CursorShape cursor);
     [[noreturn]] void breakProgram();
     void markChanged() { changed_ = true; }
 
     Device& device_;
     Screen screen_;
-    std::deque<KeyResult> keys_;  // keys taken from the device, not yet given to a caller
-    bool wrapPending_ = false;    // the last write filled column 80; the next glyph wraps first
+    std::deque<KeyEvent> keys_;  // keys taken from the device, not yet given to a caller
+    bool wrapPending_ = false;   // the last write filled column 80; the next glyph wraps first
     bool colourMode_ = false;
     bool changed_ = true;  // the screen differs from the last picture shown
     CursorShape shownCursor_ = CursorShape::hidden;

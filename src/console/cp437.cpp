@@ -60,13 +60,14 @@ char32_t unicodeFromCp437(std::uint8_t byte) {
 }
 
 std::optional<std::uint8_t> cp437FromUnicode(char32_t codePoint) {
-    // Plain ASCII maps to itself; control codes are keys, not glyphs, so they are not looked up.
+    // Plain ASCII maps to itself; control characters are keys, not glyphs, so they are not
+    // looked up. Byte 0 shares its blank with the space, which is 32.
     if (codePoint >= 0x20 && codePoint < 0x7F) {
         return static_cast<std::uint8_t>(codePoint);
     }
     auto it =
         std::lower_bound(kByteOf.begin(), kByteOf.end(), std::pair{codePoint, std::uint8_t{0}});
-    if (it == kByteOf.end() || it->first != codePoint || it->second < 0x20) {
+    if (it == kByteOf.end() || it->first != codePoint || it->second == 0) {
         return std::nullopt;
     }
     return it->second;

@@ -13,8 +13,8 @@ namespace obc {
 // The glyph that a byte shows, as a Unicode code point (all 256 bytes have one).
 char32_t unicodeFromCp437(std::uint8_t byte);
 
-// The byte whose glyph is this code point, if there is one. Control codes (below 32) give none:
-// they arrive as keys, never as typed glyphs.
+// The byte whose glyph is this code point, if there is one (the smiley gives 1, the section sign
+// 21). Control characters give none, and neither does a blank for byte 0: they are no glyphs.
 std::optional<std::uint8_t> cp437FromUnicode(char32_t codePoint);
 
 // Appends the UTF-8 form of a code point.

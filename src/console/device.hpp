@@ -13,6 +13,10 @@ namespace obc {
 struct KeyEvent {
     KeyResult key;
     Time at{};  // when its input arrived, on the device's clock
+    // The key is a character typed or pasted as text: its code page 437 byte is a glyph to store,
+    // also where a control key gives the same code (the section sign is 21 as Ctrl-U is, the
+    // smiley 1 as Ctrl-A). Line ends in text are the Enter key, never text.
+    bool text = false;
 };
 
 // How the cursor is shown: hidden outside readLine, and there its shape tells the editing mode.

@@ -23,7 +23,6 @@ inline constexpr std::uint8_t kDown = 80;
 inline constexpr std::uint8_t kPageDown = 81;
 inline constexpr std::uint8_t kInsert = 82;
 inline constexpr std::uint8_t kDelete = 83;
-inline constexpr std::uint8_t kF11 = 133;
 inline constexpr std::uint8_t kF12 = 134;
 }  // namespace scan
 
@@ -58,9 +57,12 @@ inline const KeyResult kPageDown = extendedKey(scan::kPageDown);
 inline const KeyResult kCtrlBreak = KeyResult(2, '\0');
 }  // namespace key
 
-// True for a one-character result that is a glyph to type: code page 437 from 32 up.
-inline bool isTypedCharacter(std::string_view key) {
-    return key.size() == 1 && static_cast<std::uint8_t>(key[0]) >= 32;
+// True for a one-character result that is a glyph to type, whether or not the device marked it
+// as text: code page 437 from 32 up, but 127 (which Ctrl-Backspace gives, as well as typed ⌂).
+// Below 32 and at 127 only typed text is a glyph; those codes are control keys otherwise.
+inline bool isGlyphKey(std::string_view key) {
+    const auto code = key.size() == 1 ? static_cast<std::uint8_t>(key[0]) : 0;
+    return code >= 32 && code != 127;
 }
 
 }  // namespace obc

@@ -8,22 +8,22 @@ namespace {
 constexpr int kWindowEnd = Screen::kWindowRows * Screen::kColumns;
 constexpr int kGridEnd = Screen::kRows * Screen::kColumns;
 
-int offsetOf(int row, int column) {
-    return (row - 1) * Screen::kColumns + (column - 1);
-}
-
 }  // namespace
 
 LineEditor::LineEditor(Screen& screen, std::size_t maxLength)
     : screen_(screen),
       maxLength_(maxLength),
-      start_(offsetOf(screen.cursorRow, screen.cursorColumn)),
+      start_(Screen::offsetOf(screen.cursorRow, screen.cursorColumn)),
       // An answer started in the scrolling window keeps its end inside the window; one started
       // on row 30, which never scrolls, is held to the end of the grid.
       limit_(screen.cursorRow <= Screen::kWindowRows ? kWindowEnd : kGridEnd),
       colour_(static_cast<std::uint8_t>(screen.colour)) {}
 
-LineEditor::Outcome LineEditor::feed(std::string_view key) {
+LineEditor::Outcome LineEditor::feed(const KeyEvent& event) {
+    const std::string_view key = event.key;
+    if (event.text && key.size() == 1) {
+        return type(key[0]);  // a glyph, whatever control key shares its code
+    }
     if (key == key::kEnter) {
         return Outcome::entered;
     }
@@ -36,10 +36,10 @@ LineEditor::Outcome LineEditor::feed(std::string_view key) {
         eraseAll();
     } else if (key.size() == 2 && key[0] == '\0') {
         onExtendedKey(static_cast<unsigned char>(key[1]));
-    } else if (isTypedCharacter(key)) {
+    } else if (isGlyphKey(key)) {
         return type(key[0]);
     }
-    // Every other key, control codes included, is ignored: it never becomes part of an answer.
+    // Every other key, control keys included, is ignored: it never becomes part of an answer.
     return Outcome::editing;
 }
 
@@ -142,8 +142,8 @@ void LineEditor::keepInWindow() {
 
 void LineEditor::placeCursor() {
     const int offset = start_ + static_cast<int>(pos_);
-    screen_.cursorRow = offset / Screen::kColumns + 1;
-    screen_.cursorColumn = offset % Screen::kColumns + 1;
+    screen_.cursorRow = Screen::rowAt(offset);
+    screen_.cursorColumn = Screen::columnAt(offset);
 }
 
 void LineEditor::placeCursorAtEnd() {
@@ -151,9 +151,8 @@ void LineEditor::placeCursorAtEnd() {
     placeCursor();
 }
 
-int LineEditor::lastRow() const {
-    const int last = start_ + (text_.empty() ? 0 : static_cast<int>(text_.size()) - 1);
-    return last / Screen::kColumns + 1;
+int LineEditor::rowBehind() const {
+    return Screen::rowAt(start_ + static_cast<int>(text_.size()));
 }
 
 }  // namespace obc

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/device.hpp"
 #include "console/screen.hpp"
 
 namespace obc {
@@ -23,7 +24,7 @@ public:
 
     LineEditor(Screen& screen, std::size_t maxLength);
 
-    Outcome feed(std::string_view key);
+    Outcome feed(const KeyEvent& event);
 
     const std::string& text() const { return text_; }
     bool insertMode() const { return insert_; }
@@ -32,8 +33,9 @@ public:
     void placeCursor();
     // Puts the screen's cursor right behind the last character of the answer.
     void placeCursorAtEnd();
-    // The row of the answer's last cell (of its first cell when empty); Enter goes on below it.
-    int lastRow() const;
+    // The row of the cell behind the answer, where the cursor stands at its end: column 1 of the
+    // next row after an answer that fills column 80. Enter goes on below it.
+    int rowBehind() const;
 
 private:
     Outcome type(char glyph);

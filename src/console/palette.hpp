@@ -39,14 +39,30 @@ inline constexpr Palette kVgaPalette = {{
     {63, 63, 63},  // 15 white
 }};
 
+// A colour as displays take it: red, green and blue of 0 to 255 each.
+struct Rgb8 {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+
+    friend bool operator==(const Rgb8&, const Rgb8&) = default;
+};
+
+// A 6-bit palette component scaled to 8 bits in proportion, rounded: 0 stays 0, 63 becomes 255,
+// 21 and 42 become 85 and 170 as on the VGA.
+constexpr std::uint8_t component8FromComponent6(std::uint8_t value) {
+    return static_cast<std::uint8_t>((value * 255u + kMaxComponent / 2u) / kMaxComponent);
+}
+
+constexpr Rgb8 rgb8FromRgb6(Rgb6 colour) {
+    return {component8FromComponent6(colour.red), component8FromComponent6(colour.green),
+            component8FromComponent6(colour.blue)};
+}
+
 // A palette value as the console takes it: red + 256 * green + 65536 * blue.
 constexpr Rgb6 rgbFromValue(std::uint32_t value) {
     return {static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>((value >> 8) & 0xFF),
             static_cast<std::uint8_t>((value >> 16) & 0xFF)};
-}
-
-constexpr std::uint32_t valueFromRgb(Rgb6 rgb) {
-    return rgb.red + 256u * rgb.green + 65536u * rgb.blue;
 }
 
 }  // namespace obc

@@ -9,7 +9,7 @@ std::size_t Screen::index(int row, int column) {
     assert(validRow(row) && validColumn(column));
     row = std::clamp(row, 1, kRows);
     column = std::clamp(column, 1, kColumns);
-    return static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
+    return static_cast<std::size_t>(offsetOf(row, column));
 }
 
 std::string Screen::rowText(int row) const {

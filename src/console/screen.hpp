@@ -44,6 +44,11 @@ struct Screen {
     static constexpr bool validRow(int row) { return row >= 1 && row <= kRows; }
     static constexpr bool validColumn(int column) { return column >= 1 && column <= kColumns; }
 
+    // Cells counted row by row, row 1 column 1 being 0: where a cell stands in `cells`, and back.
+    static constexpr int offsetOf(int row, int column) { return (row - 1) * kColumns + column - 1; }
+    static constexpr int rowAt(int offset) { return offset / kColumns + 1; }
+    static constexpr int columnAt(int offset) { return offset % kColumns + 1; }
+
 private:
     static std::size_t index(int row, int column);
 };

@@ -6,19 +6,20 @@
 #include <string_view>
 
 #include "appfile/app_file.hpp"
-#include "appfile/file_name.hpp"
 #include "console/program_end.hpp"
 #include "process/fd_io.hpp"
+#include "process/program_name.hpp"
 #include "record/app_record.hpp"
+#include "record/saved_file.hpp"
 #include "screens/closing_screen.hpp"
 #include "screens/infoform.hpp"
+#include "screens/palette_fade.hpp"
 #include "screens/title_screen.hpp"
 #include "screens/type_selector.hpp"
 
 namespace obc {
 namespace {
 
-constexpr int kStartColour = 11;  // the colour in which the title screen's credits fade
 constexpr int kRestartPauseSeconds = 5;
 
 constexpr std::string_view kRestartNotice[] = {
@@ -28,8 +29,11 @@ constexpr std::string_view kRestartNotice[] = {
     "ReSTaRTiNG aPP GeNeRaToR",
 };
 
-// How one attempt of the run ended.
-enum class Attempt { completed, aborted, restart };
+// How one attempt of the run ended, and the file a completed one saved.
+struct Attempt {
+    enum class End { completed, aborted, restart } end;
+    SavedFile saved;
+};
 
 void showRestartNotice(Console& console) {
     console.clearScreen();
@@ -40,35 +44,32 @@ void showRestartNotice(Console& console) {
 }
 
 Attempt runAttempt(Console& console, const StandardStreams& streams, AppRecord& record) {
+    using End = Attempt::End;
     console.clearScreen();
     console.enterColourMode();
-    console.setColour(kStartColour);
+    console.setColour(PaletteFade::fadeAttribute);  // the title screen's credits fade in it
     showTitleScreen(console);
     const KindChoice choice = selectKind(console);
     if (choice == aborted) {
-        return Attempt::aborted;
+        return {End::aborted, {}};
     }
     record.kind = *choice;
     if (fillInfoform(console, *choice, record) == FormResult::noInitials) {
         showRestartNotice(console);
-        return Attempt::restart;
+        return {End::restart, {}};
     }
-    writeAppFile(record, console, streams);
-    showClosingScreen(console, record.initials);
-    return Attempt::completed;
+    SavedFile saved = writeAppFile(record, console, streams);
+    showClosingScreen(console, saved);
+    return {End::completed, std::move(saved)};
 }
 
 // Once the screen is gone, says on standard output which file the run left behind, under the
 // name given to the file system. A failure to say so is reported on standard error; the file
 // itself is saved either way.
-void reportSavedFile(const StandardStreams& streams, std::string_view cutInitials) {
-    const FilePath file = appFilePath(cutInitials);
-    const std::string name = file.failure ? appFileName(cutInitials) : file.path;
-    const std::string line = "obc-appgen: application saved as " + name + "\n";
-    if (!writeAll(streams.outputFd, line)) {
-        const std::string failure =
-            std::string("obc-appgen: cannot report the saved file: ") + std::strerror(errno) + "\n";
-        writeAll(streams.errorFd, failure);
+void reportSavedFile(const StandardStreams& streams, const SavedFile& saved) {
+    if (!writeAll(streams.outputFd, messageLine("application saved as " + saved.path))) {
+        writeAll(streams.errorFd,
+                 messageLine(std::string("cannot report the saved file: ") + std::strerror(errno)));
     }
 }
 
@@ -80,10 +81,10 @@ int runApplication(Console& console, const StandardStreams& streams) {
         for (;;) {
             const Attempt attempt = runAttempt(console, streams, record);
             console.enterTextMode();
-            if (attempt == Attempt::completed) {
-                reportSavedFile(streams, record.initials);
+            if (attempt.end == Attempt::End::completed) {
+                reportSavedFile(streams, attempt.saved);
             }
-            if (attempt != Attempt::restart) {
+            if (attempt.end != Attempt::End::restart) {
                 return 0;
             }
         }

@@ -17,14 +17,13 @@ constexpr std::string_view kSendingLine1 =
     "  SeND DiS aPP To oNe oF THe HQ, oR To SiLeNT SToRM oR CRiMSON WaRDeN, aSaP!";
 constexpr std::string_view kSendingLine2Start = "                 oR uPLoaD iT To vELVeT RoaDS @ ";
 constexpr std::string_view kFileLabel = "THe aPP FiLe iS, ";
-constexpr std::string_view kFileExtension = ".APP";
 
 static_assert(kSendingLine1.size() == 76);
 static_assert(kSendingLine2Start.size() + boardNumber.size() == 60);
 
 }  // namespace
 
-void showClosingScreen(Console& console, std::string_view cutInitials) {
+void showClosingScreen(Console& console, const SavedFile& saved) {
     console.clearScreen();
     console.setColour(PaletteFade::fadeAttribute);
     PaletteFade fade(console);
@@ -45,8 +44,7 @@ void showClosingScreen(Console& console, std::string_view cutInitials) {
 
     console.moveCursor(8, 19);
     console.setColour(kFileNameColour);
-    console.writeText(cutInitials);
-    console.writeLine(kFileExtension);
+    console.writeLine(saved.shownName());
 
     console.pause(kHoldSeconds);
 }

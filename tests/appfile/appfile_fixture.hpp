@@ -29,6 +29,7 @@ struct WriteOutcome {
     bool stopped = false;
     int status = 0;
     std::string output;
+    SavedFile saved;  // when it returned
 };
 
 // Each test runs in a fresh temporary directory of its own, with a console in colour mode on a
@@ -44,11 +45,11 @@ protected:
     void TearDown() override { std::filesystem::current_path(previous); }
 
     // writeAppFile with standard input, output and error redirected to a pipe.
-    WriteOutcome write(AppRecord& record) {
+    WriteOutcome write(const AppRecord& record) {
         int pipeFds[2];
         EXPECT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
         WriteOutcome outcome;
-        outcome.status = writeTo(record, pipeFds[1]);
+        outcome.status = writeTo(record, pipeFds[1], &outcome.saved);
         outcome.stopped = outcome.status >= 0;
         ::close(pipeFds[1]);
         outcome.output = readAll(pipeFds[0]);
@@ -57,13 +58,16 @@ protected:
     }
 
     // writeAppFile with its report going to a descriptor; the status it stopped with, or -1 when
-    // it returned. Opens no descriptor of its own.
-    int writeTo(AppRecord& record, int outputFd) {
+    // it returned what it saved. Opens no descriptor of its own.
+    int writeTo(const AppRecord& record, int outputFd, SavedFile* saved = nullptr) {
         StandardStreams streams;
         streams.outputFd = outputFd;
         streams.errorFd = outputFd;
         try {
-            writeAppFile(record, console, streams);
+            SavedFile made = writeAppFile(record, console, streams);
+            if (saved != nullptr) {
+                *saved = std::move(made);
+            }
         } catch (const ProgramEnd& end) {
             return end.status;
         }

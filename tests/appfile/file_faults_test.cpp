@@ -3,21 +3,21 @@
 // not allow it.
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "appfile/app_file_writer.hpp"
-#include "appfile/error_messages.hpp"
-#include "appfile/stop_with_error.hpp"
 #include "appfile_fixture.hpp"
 
 namespace obc::test {
@@ -36,18 +36,6 @@ const std::string& whyNoMounts() {
         return std::string();
     }();
     return reason;
-}
-
-// Whether a descriptor of this process is open on the file.
-bool isOpenHere(const fs::path& file) {
-    const fs::path target = fs::canonical(file);
-    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
-        std::error_code ignored;
-        if (fs::read_symlink(entry.path(), ignored) == target) {
-            return true;
-        }
-    }
-    return false;
 }
 
 class FileFaultTest : public AppFileTest {
@@ -90,59 +78,91 @@ protected:
     }
 };
 
-// The writer keeps what fitted: a leading part of the bytes, in the file it closed.
-TEST_F(DiskFaultTest, AFullDiskKeepsWhatFitted) {
-    ASSERT_TRUE(mountDisk("size=4k")) << std::strerror(errno);
-    std::string bytes;
-    for (int i = 0; bytes.size() < 3 * 4096; ++i) {
-        bytes += "line " + std::to_string(i) + "\r\n";
+// The names in a directory, sorted: what a run left there.
+std::vector<std::string> namesIn(const fs::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        names.push_back(entry.path().filename().string());
     }
-    AppFileWriter writer;
-    writer.open("DISK/JD.APP");
-    try {
-        writer.write(bytes);
-        writer.close();
-        FAIL() << "the full disk took every byte";
-    } catch (const FileFailure& failed) {
-        EXPECT_EQ(failed.failure.message, message::kDiskFull);
-        EXPECT_EQ(failed.failure.step, FileStep::write);
-    }
-    writer.close();
-    EXPECT_FALSE(writer.isOpen());
-    const std::string kept = readFile("DISK/JD.APP");
-    EXPECT_EQ(kept.size(), 4096U);
-    EXPECT_EQ(kept, bytes.substr(0, kept.size()));
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
-TEST_F(DiskFaultTest, AFullDiskStopsTheRunWithTheFileClosed) {
+// The disk has no room for the new content: an old file stays exactly as it was, and neither an
+// empty nor a partial application file nor a temporary one is left.
+TEST_F(DiskFaultTest, AFullDiskLeavesTheOldFileAndNothingElse) {
     ASSERT_TRUE(mountDisk("size=8k")) << std::strerror(errno);
-    putFile("DISK/FILLER", std::string(8192, 'f'));
-    AppRecord record = distroRecord("DISK\\JD");
-    const WriteOutcome outcome = write(record);
-    EXPECT_TRUE(reportsFailure(outcome, message::kDiskFull)) << outcome.output;
-    EXPECT_EQ(readFile("DISK/JD.APP"), "");
-    EXPECT_FALSE(isOpenHere("DISK/JD.APP"));
+    const std::string old(4000, 'o');
+    putFile("DISK/OLD.APP", old);
+    putFile("DISK/FILLER", std::string(4096, 'f'));  // the last page of the disk
+    for (const char* initials : {"DISK\\OLD", "DISK\\NEW"}) {
+        SCOPED_TRACE(initials);
+        AppRecord record = distroRecord(initials);
+        const WriteOutcome outcome = write(record);
+        EXPECT_TRUE(reportsFailure(outcome, "Disk full")) << outcome.output;
+        EXPECT_EQ(readFile("DISK/OLD.APP"), old);
+        EXPECT_EQ(namesIn("DISK"), (std::vector<std::string>{"FILLER", "OLD.APP"}));
+    }
 }
 
-// The stop closes the open file, writing out its buffer; a failure there is reported once more.
-TEST_F(DiskFaultTest, AFailureWhileTheStopClosesTheFileIsReportedToo) {
-    ASSERT_TRUE(mountDisk("size=4k")) << std::strerror(errno);
-    putFile("DISK/FILLER", std::string(4096, 'f'));
-    AppFileWriter writer;
-    writer.open("DISK/JD.APP");
-    writer.write("held in the buffer");
-    int report[2];
-    ASSERT_EQ(::pipe(report), 0);
-    StandardStreams streams;
-    streams.outputFd = report[1];
-    EXPECT_THROW(stopWithError({message::kDeviceFault, FileStep::sync}, console, streams, &writer),
-                 ProgramEnd);
-    ::close(report[1]);
-    EXPECT_EQ(readAll(report[0]),
-              "\r\nDevice fault in module APPFILE  at address 0F2A:02D4\r\n"
-              "\r\nDisk full in module APPFILE  at address 0F2A:0288\r\n");
-    ::close(report[0]);
-    EXPECT_FALSE(writer.isOpen());
+// The file may grow no larger than a limit (SIGXFSZ ignored, so a write past it fails): at the
+// first write or a later one, the old file stays whole and nothing else is left.
+TEST_F(FileFaultTest, AFileSizeLimitLeavesTheOldFileAndNothingElse) {
+    std::string old;
+    for (int i = 0; old.size() < 9996; ++i) {
+        old += "an older application, line " + std::to_string(i) + "\r\n";
+    }
+    old.resize(9996);
+    putFile("JD.APP", old);
+    for (rlim_t limit : {rlim_t{0}, rlim_t{600}}) {
+        SCOPED_TRACE(limit);
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(report[0]);
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit size{limit, limit};
+            if (::setrlimit(RLIMIT_FSIZE, &size) != 0) {
+                ::_exit(1);
+            }
+            AppRecord record = distroRecord("JD");
+            record.reason1 = std::string(255, 'r');
+            record.reason2 = std::string(255, 's');
+            ::_exit(writeTo(record, report[1]) == 255 ? 0 : 2);
+        }
+        ::close(report[1]);
+        const std::string output = readAll(report[0]);
+        ::close(report[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_TRUE(output.starts_with(reportStart("Disk full"))) << output;
+        EXPECT_EQ(readFile("JD.APP"), old);
+        EXPECT_EQ(namesIn("."), std::vector<std::string>{"JD.APP"});
+    }
+}
+
+// A replaced file keeps the permission bits it had; a new one gets those of a new file under the
+// umask. No other file is left beside it.
+TEST_F(FileFaultTest, AReplacedFileKeepsItsPermissionBits) {
+    const mode_t previousMask = ::umask(027);
+    putFile("OLD.APP", "old");
+    ASSERT_EQ(::chmod("OLD.APP", 0604), 0);
+    AppRecord replaced = distroRecord("OLD");
+    AppRecord created = distroRecord("NEW");
+    const bool stoppedReplacing = write(replaced).stopped;
+    const bool stoppedCreating = write(created).stopped;
+    ::umask(previousMask);
+    EXPECT_FALSE(stoppedReplacing);
+    EXPECT_FALSE(stoppedCreating);
+    struct stat status {};
+    ASSERT_EQ(::stat("OLD.APP", &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0604U);
+    ASSERT_EQ(::stat("NEW.APP", &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640U);
+    EXPECT_EQ(readFile("OLD.APP").substr(0, 21), "aPPLYiNG FoR DiSTRo\r\n");
+    EXPECT_EQ(namesIn("."), (std::vector<std::string>{"NEW.APP", "OLD.APP"}));
 }
 
 TEST_F(DiskFaultTest, AReadOnlyDiskIsWriteProtected) {
@@ -153,7 +173,7 @@ TEST_F(DiskFaultTest, AReadOnlyDiskIsWriteProtected) {
         SCOPED_TRACE(initials);
         AppRecord record = distroRecord(initials);
         const WriteOutcome outcome = write(record);
-        EXPECT_TRUE(reportsFailure(outcome, message::kPermissionDenied)) << outcome.output;
+        EXPECT_TRUE(reportsFailure(outcome, "Permission denied")) << outcome.output;
     }
     EXPECT_EQ(readFile("DISK/NEW.APP"), "<missing>");
     EXPECT_EQ(readFile("DISK/OLD.APP"), "old");
@@ -170,33 +190,50 @@ TEST_F(FileFaultTest, WhatMayNotBeWrittenStaysUnchanged) {
         SCOPED_TRACE(initials);
         AppRecord record = distroRecord(initials);
         const WriteOutcome outcome = write(record);
-        EXPECT_TRUE(reportsFailure(outcome, message::kAccessError)) << outcome.output;
+        EXPECT_TRUE(reportsFailure(outcome, "Path/File access error")) << outcome.output;
     }
     EXPECT_EQ(readFile("RO.APP"), "old");
     EXPECT_EQ(readFile("DIR.APP/inside"), "x");
     EXPECT_TRUE(fs::is_fifo("FIFO.APP"));
 }
 
-// A link of that name is followed, as saving a file by name does; a link to nowhere is not
-// followed into creating its target.
-TEST_F(FileFaultTest, LinksAreFollowedOnlyToAnExistingFile) {
+// A symbolic link in place of the file is refused, whether it leads to a file, to nowhere or to a
+// directory: nothing is written through it, and nothing is created anywhere.
+TEST_F(FileFaultTest, ALinkInPlaceOfTheFileIsRefused) {
     putFile("TARGET", "old");
+    fs::create_directory("ELSEWHERE");
     fs::create_symlink("TARGET", "LINK.APP");
     fs::create_symlink("NOWHERE", "DANGLING.APP");
-    AppRecord linked = distroRecord("LINK");
-    EXPECT_FALSE(write(linked).stopped);
-    EXPECT_EQ(readFile("TARGET").substr(0, 21), "aPPLYiNG FoR DiSTRo\r\n");
+    fs::create_symlink("ELSEWHERE", "DIR.APP");
+    const std::vector<std::string> before = namesIn(".");
+    for (const char* initials : {"LINK", "DANGLING", "DIR"}) {
+        SCOPED_TRACE(initials);
+        AppRecord record = distroRecord(initials);
+        const WriteOutcome outcome = write(record);
+        EXPECT_TRUE(reportsFailure(outcome, "Path/File access error")) << outcome.output;
+    }
+    EXPECT_EQ(readFile("TARGET"), "old");
     EXPECT_TRUE(fs::is_symlink("LINK.APP"));
-
-    AppRecord dangling = distroRecord("DANGLING");
-    EXPECT_TRUE(reportsFailure(write(dangling), message::kAccessError));
-    EXPECT_FALSE(fs::exists("NOWHERE"));
+    EXPECT_TRUE(fs::is_empty("ELSEWHERE"));
+    EXPECT_EQ(namesIn("."), before);
 }
 
-// Another process holds a write lock of the whole file until the test lets it go.
+// A link in a directory part of the initials is a directory like any other.
+TEST_F(FileFaultTest, ALinkedDirectoryIsFollowed) {
+    fs::create_directory("REAL");
+    fs::create_directory_symlink("REAL", "SUB");
+    AppRecord record = distroRecord("SUB\\JD");
+    EXPECT_FALSE(write(record).stopped);
+    EXPECT_EQ(readFile("REAL/JD.APP").substr(0, 21), "aPPLYiNG FoR DiSTRo\r\n");
+}
+
+enum class LockKind { fcntl, flock };
+
+// Another process holds a write lock of the whole file, of the given kind, until the test lets it
+// go.
 class LockHolder {
 public:
-    explicit LockHolder(const char* path) {
+    LockHolder(const char* path, LockKind kind) {
         int ready[2];
         if (::pipe(ready) != 0 || ::pipe(release_) != 0) {
             return;
@@ -209,7 +246,9 @@ public:
             struct flock whole {};
             whole.l_type = F_WRLCK;
             whole.l_whence = SEEK_SET;
-            const char held = fd >= 0 && ::fcntl(fd, F_SETLK, &whole) == 0 ? 'y' : 'n';
+            const bool locked = kind == LockKind::fcntl ? ::fcntl(fd, F_SETLK, &whole) == 0
+                                                        : ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+            const char held = fd >= 0 && locked ? 'y' : 'n';
             (void)!::write(ready[1], &held, 1);
             char done;
             (void)!::read(release_[0], &done, 1);
@@ -239,13 +278,17 @@ private:
 };
 
 TEST_F(FileFaultTest, AFileLockedByAnotherProgramIsRefused) {
-    putFile("JD.APP", "old");
-    LockHolder holder("JD.APP");
-    ASSERT_TRUE(holder.held());
-    AppRecord record = distroRecord("JD");
-    const WriteOutcome outcome = write(record);
-    EXPECT_TRUE(reportsFailure(outcome, message::kPermissionDenied)) << outcome.output;
-    EXPECT_EQ(readFile("JD.APP"), "old");
+    for (LockKind kind : {LockKind::fcntl, LockKind::flock}) {
+        SCOPED_TRACE(kind == LockKind::fcntl ? "fcntl" : "flock");
+        putFile("JD.APP", "old");
+        LockHolder holder("JD.APP", kind);
+        ASSERT_TRUE(holder.held());
+        AppRecord record = distroRecord("JD");
+        const WriteOutcome outcome = write(record);
+        EXPECT_TRUE(reportsFailure(outcome, "Permission denied")) << outcome.output;
+        EXPECT_EQ(readFile("JD.APP"), "old");
+        EXPECT_EQ(namesIn("."), std::vector<std::string>{"JD.APP"});
+    }
 }
 
 // In a child, so that the limit binds nothing else: the lowest free descriptor becomes the limit,
@@ -278,7 +321,7 @@ TEST_F(FileFaultTest, NoMoreOpenFilesIsTooManyFiles) {
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        EXPECT_TRUE(output.starts_with(reportStart(message::kTooManyFiles))) << output;
+        EXPECT_TRUE(output.starts_with(reportStart("Too many files"))) << output;
     }
     EXPECT_EQ(readFile("NEW.APP"), "<missing>");
     EXPECT_EQ(readFile("OLD.APP"), "old");

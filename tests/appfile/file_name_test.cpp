@@ -31,32 +31,32 @@ TEST(AppFilePath, NamesAndTheirChecks) {
         {"A.B\\X", "A.B/X.APP"},  // dots and wildcards of a directory part are the system's
         {"A*\\X", "A*/X.APP"},
         // The drive: there are none.
-        {"Q:X", "", message::kDeviceUnavailable},
-        {"C:\\X", "", message::kDeviceUnavailable},
-        {"::", "", message::kDeviceUnavailable},
+        {"Q:X", "", "Device unavailable"},
+        {"C:\\X", "", "Device unavailable"},
+        {"::", "", "Device unavailable"},
         // Forbidden anywhere.
-        {"A\"B", "", message::kBadFileName},
-        {"A+", "", message::kBadFileName},
-        {"A,B", "", message::kBadFileName},
-        {";", "", message::kBadFileName},
-        {"<", "", message::kBadFileName},
-        {"A=", "", message::kBadFileName},
-        {">", "", message::kBadFileName},
-        {"[A]", "", message::kBadFileName},
-        {"A|B", "", message::kBadFileName},
-        {"AB:", "", message::kBadFileName},
-        {std::string("A\0B", 3), "", message::kBadFileName},
-        {"A\x1F", "", message::kBadFileName},
-        {"A|\\X", "", message::kBadFileName},
+        {"A\"B", "", "Bad file name"},
+        {"A+", "", "Bad file name"},
+        {"A,B", "", "Bad file name"},
+        {";", "", "Bad file name"},
+        {"<", "", "Bad file name"},
+        {"A=", "", "Bad file name"},
+        {">", "", "Bad file name"},
+        {"[A]", "", "Bad file name"},
+        {"A|B", "", "Bad file name"},
+        {"AB:", "", "Bad file name"},
+        {std::string("A\0B", 3), "", "Bad file name"},
+        {"A\x1F", "", "Bad file name"},
+        {"A|\\X", "", "Bad file name"},
         // The last part: no wildcard, no dot, not empty.
-        {".AB", "", message::kBadFileName},
-        {"A.B", "", message::kBadFileName},
-        {"AB.", "", message::kBadFileName},
-        {"A*", "", message::kBadFileName},
-        {"?", "", message::kBadFileName},
-        {"SUB\\A.B", "", message::kBadFileName},
-        {"SUB\\", "", message::kBadFileName},
-        {"\\", "", message::kBadFileName},
+        {".AB", "", "Bad file name"},
+        {"A.B", "", "Bad file name"},
+        {"AB.", "", "Bad file name"},
+        {"A*", "", "Bad file name"},
+        {"?", "", "Bad file name"},
+        {"SUB\\A.B", "", "Bad file name"},
+        {"SUB\\", "", "Bad file name"},
+        {"\\", "", "Bad file name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.initials);
@@ -74,17 +74,32 @@ TEST(AppFilePath, NamesAndTheirChecks) {
 TEST(AppFileName, CutAndShown) {
     EXPECT_EQ(cutInitials("ABCDEFGHIJ"), "ABCDEFGH");
     EXPECT_EQ(cutInitials("ABC"), "ABC");
-    EXPECT_EQ(appFileName("ABCDEFGH"), "ABCDEFGH.APP");
-    EXPECT_EQ(appFileName("\x81"), "\xC3\xBC.APP");
+    EXPECT_EQ((SavedFile{"ABCDEFGH", "ABCDEFGH.APP"}.shownName()), "ABCDEFGH.APP");
+    EXPECT_EQ((SavedFile{"\x81", "\xC3\xBC.APP"}.shownName()), "\x81.APP");
 }
 
 class FileNamingTest : public AppFileTest {};
 
-TEST_F(FileNamingTest, TheCutInitialsNameTheFileAndGoBackIntoTheRecord) {
-    AppRecord record = distroRecord("ABCDEFGHIJ");
-    EXPECT_FALSE(write(record).stopped);
-    EXPECT_EQ(record.initials, "ABCDEFGH");
-    EXPECT_TRUE(std::filesystem::is_regular_file("ABCDEFGH.APP"));
+// What was saved comes back: the cut initials as typed, and the path the file system was given.
+TEST_F(FileNamingTest, TheCutInitialsNameTheFileAndComeBackWithItsPath) {
+    std::filesystem::create_directory("SUB");
+    const struct {
+        const char* initials;
+        const char* cut;
+        const char* path;
+    } cases[] = {
+        {"ABCDEFGHIJ", "ABCDEFGH", "ABCDEFGH.APP"},
+        {"SUB\\X", "SUB\\X", "SUB/X.APP"},
+        {"\x81\xE1", "\x81\xE1", "\xC3\xBC\xC3\x9F.APP"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.initials);
+        const WriteOutcome outcome = write(distroRecord(c.initials));
+        EXPECT_FALSE(outcome.stopped);
+        EXPECT_EQ(outcome.saved.initials, c.cut);
+        EXPECT_EQ(outcome.saved.path, c.path);
+        EXPECT_TRUE(std::filesystem::is_regular_file(c.path));
+    }
 }
 
 TEST_F(FileNamingTest, ADirectoryPartLeadsIntoThatDirectory) {
@@ -100,10 +115,10 @@ TEST_F(FileNamingTest, AFailedNameCreatesNothing) {
         const char* initials;
         std::string_view message;
     } cases[] = {
-        {"A.B", message::kBadFileName},
-        {"Q:X", message::kDeviceUnavailable},
-        {"NODIR\\X", message::kPathNotFound},
-        {"F\\X", message::kPathNotFound},  // F is a file, not a directory
+        {"A.B", "Bad file name"},
+        {"Q:X", "Device unavailable"},
+        {"NODIR\\X", "Path not found"},
+        {"F\\X", "Path not found"},  // F is a file, not a directory
     };
     putFile("F", "f");
     for (const auto& c : cases) {

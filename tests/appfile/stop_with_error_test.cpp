@@ -16,7 +16,7 @@
 namespace obc::test {
 namespace {
 
-constexpr Failure kDiskFull{message::kDiskFull, FileStep::write};
+constexpr Failure kDiskFull{"Disk full", FileStep::write};
 constexpr const char* kDiskFullLine = "Disk full in module APPFILE  at address 0F2A:0288";
 
 // A pipe that takes what the stop writes to standard output or standard error.
@@ -121,14 +121,40 @@ TEST_F(StopWithErrorTest, RedirectedStreamsTakeTheLineWithoutAPrompt) {
     }
 }
 
-TEST_F(StopWithErrorTest, StandardErrorGetsTheLineWhenItIsATerminal) {
-    Capture error;
+// Once the terminal is given back the report is said on it again, whether it was on the colour
+// screen or went to a redirected standard output.
+TEST_F(StopWithErrorTest, TheReportStandsOnTheTerminalAfterItIsGivenBack) {
+    for (bool outputIsTerminal : {true, false}) {
+        SCOPED_TRACE(outputIsTerminal ? "output on the terminal" : "output redirected");
+        SetUp();
+        Capture output;
+        Capture terminal;
+        StandardStreams streams;
+        streams.outputIsTerminal = outputIsTerminal;
+        streams.outputFd = output.fd();
+        streams.terminalFd = terminal.fd();
+        EXPECT_EQ(stop(streams), 255);
+        EXPECT_EQ(terminal.taken(), "\r\nDisk full in module APPFILE  at address 0F2A:0288\r\n");
+        EXPECT_EQ(
+            output.taken(),
+            outputIsTerminal ? "" : "\r\nDisk full in module APPFILE  at address 0F2A:0288\r\n");
+    }
+}
+
+// Beside a window, the window shows the report and its prompt, and a standard output that is a
+// file or a pipe still receives the line.
+TEST_F(StopWithErrorTest, BesideAWindowTheReportShowsAndGoesToOutputToo) {
+    device.text("y", std::chrono::seconds(3));
+    Capture output;
     StandardStreams streams;
+    streams.inputIsTerminal = true;
     streams.outputIsTerminal = true;
-    streams.errorIsTerminal = true;
-    streams.errorFd = error.fd();
+    streams.outputCopiesReport = true;
+    streams.outputFd = output.fd();
     EXPECT_EQ(stop(streams), 255);
-    EXPECT_EQ(error.taken(), "\r\n" + std::string(kDiskFullLine) + "\r\n");
+    EXPECT_EQ(row(6), kDiskFullLine);
+    EXPECT_EQ(row(8), "Hit any key to return to system");
+    EXPECT_EQ(output.taken(), "\r\n" + std::string(kDiskFullLine) + "\r\n");
 }
 
 TEST_F(StopWithErrorTest, AReportStandardOutputRefusesGoesToStandardError) {
@@ -143,17 +169,33 @@ TEST_F(StopWithErrorTest, AReportStandardOutputRefusesGoesToStandardError) {
     EXPECT_EQ(error.taken(), "\r\n" + std::string(kDiskFullLine) + "\r\n");
 }
 
+// A second failure, met while undoing what the first interrupted, has a line of its own after it.
+TEST_F(StopWithErrorTest, ASecondFailureIsReportedAfterTheFirst) {
+    Capture output;
+    StandardStreams streams;
+    streams.outputFd = output.fd();
+    try {
+        stopWithError(kDiskFull, console, streams,
+                      Failure{"Path/File access error", FileStep::discard});
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.status, 255);
+    }
+    EXPECT_EQ(output.taken(),
+              "\r\nDisk full in module APPFILE  at address 0F2A:0288\r\n"
+              "\r\nPath/File access error in module APPFILE  at address 0F2A:033B\r\n");
+}
+
 // Every step has a location of its own, in the form of the report.
 TEST(ReportLine, EachStepHasItsOwnLocation) {
     const std::regex form(
         "\r\nPath not found in module APPFILE  at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
     std::set<std::string> locations;
-    const FileStep steps[] = {FileStep::drive,        FileStep::name,  FileStep::allocate,
-                              FileStep::openExisting, FileStep::lock,  FileStep::create,
-                              FileStep::reopen,       FileStep::write, FileStep::sync,
-                              FileStep::close};
+    const FileStep steps[] = {FileStep::drive,     FileStep::name,         FileStep::allocate,
+                              FileStep::directory, FileStep::openExisting, FileStep::lock,
+                              FileStep::create,    FileStep::write,        FileStep::sync,
+                              FileStep::close,     FileStep::replace,      FileStep::discard};
     for (FileStep step : steps) {
-        const ReportLine line({message::kPathNotFound, step});
+        const ReportLine line({"Path not found", step});
         const std::string bytes(line.bytes());
         EXPECT_TRUE(std::regex_match(bytes, form)) << bytes;
         locations.insert(bytes.substr(bytes.size() - 11));

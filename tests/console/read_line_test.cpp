@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                  typed("ab") + std::vector{key::kLeft, key::kLeft, key::kLeft} + typed("X"), "Xb",
                  guideAfter("Xb")},
         EditCase{"ControlCodesAndOtherKeysAreNeverTyped",
-                 typed("a\t\n\x01\x1a") +
+                 typed("a\t\n\x01\x1a\x15\x7f") +
                      std::vector{key::kPageUp, key::kUp, extendedKey(scan::kF1)} + typed("b"),
                  "ab", guideAfter("ab")},
         EditCase{"CodePage437BytesAreTyped", typed("\x82\xDA\xFE"), "\x82\xDA\xFE",
@@ -147,6 +147,76 @@ TEST_F(ReadLineTest, AnswerThatLeavesRow29ScrollsTheWindow) {
     EXPECT_EQ(row(28, 1, 2), "r ");
     EXPECT_EQ(console.screen().cursorRow, 29);
     EXPECT_EQ(console.screen().cursorColumn, 1);
+}
+
+// Typed glyphs below 32 and at 127 are characters like any other: the section sign (21), the
+// pilcrow (20), the smiley (1), the note (13), the house (127).
+TEST_F(ReadLineTest, TypedGlyphsOfControlCodesAreStoredAndEchoed) {
+    device.text(
+        "a\x15"
+        "b\x14"
+        "c\x01"
+        "d\x0d\x7f");
+    device.key(ordinaryKey('\x15'));  // Ctrl-U, the section sign's code as a control key
+    device.key(key::kEnter);
+    EXPECT_EQ(console.readLine(),
+              "a\x15"
+              "b\x14"
+              "c\x01"
+              "d\x0d\x7f");
+    EXPECT_EQ(row(4, 32, 43),
+              "[a\x15"
+              "b\x14"
+              "c\x01"
+              "d\x0d\x7f"
+              "..");
+    EXPECT_EQ(cell(4, 34), (Cell{21, 2}));
+    EXPECT_EQ(console.screen().cursorRow, 5);
+    EXPECT_EQ(device.beeps(), 0);
+}
+
+struct FullRowCase {
+    const char* name;
+    friend void PrintTo(const FullRowCase& c, std::ostream* os) { *os << c.name; }
+    int row, column;
+    std::size_t length;
+    int rowAfter;  // the cursor's row after the Enter, column 1
+    int scrolls;   // how often the window scrolled
+};
+
+class EnterAfterAnAnswer : public ReadLineTest,
+                           public ::testing::WithParamInterface<FullRowCase> {};
+
+// Enter goes on from where the cursor is shown: after an answer that fills column 80 that is
+// column 1 of the next row, so Enter leaves that row, and scrolls when it leaves row 29.
+TEST_P(EnterAfterAnAnswer, MovesFromWhereTheCursorIsShown) {
+    const FullRowCase& c = GetParam();
+    console.moveCursor(10, 1);
+    console.writeText("marker");
+    console.moveCursor(c.row, c.column);
+    EXPECT_EQ(read(typed(std::string(c.length, 'f'))), std::string(c.length, 'f'));
+    EXPECT_EQ(console.screen().cursorRow, c.rowAfter);
+    EXPECT_EQ(console.screen().cursorColumn, 1);
+    EXPECT_EQ(row(10 - c.scrolls, 1, 6), "marker");
+}
+
+INSTANTIATE_TEST_SUITE_P(Console, EnterAfterAnAnswer,
+                         ::testing::Values(FullRowCase{"EndsInColumn79", 4, 33, 47, 5, 0},
+                                           FullRowCase{"FillsColumn80", 4, 33, 48, 6, 0},
+                                           FullRowCase{"EmptyAtColumn80", 4, 80, 0, 5, 0},
+                                           FullRowCase{"FillsRow28", 27, 2, 159, 29, 1},
+                                           FullRowCase{"FillsRow29", 28, 2, 159, 29, 2}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// The second reason is read at its fixed place on the moved screen, below the first.
+TEST_F(ReadLineTest, AReadAfterAFullRowAnswerLeavesTheAnswerBeforeIt) {
+    console.moveCursor(27, 2);
+    EXPECT_EQ(read(typed(std::string(159, 'f'))), std::string(159, 'f'));
+    console.moveCursor(28, 2);
+    EXPECT_EQ(read(typed("second")), "second");
+    EXPECT_EQ(row(26), " " + std::string(79, 'f'));
+    EXPECT_EQ(row(27), std::string(80, 'f'));
+    EXPECT_EQ(row(28, 1, 8), " second ");
 }
 
 TEST_F(ReadLineTest, KeysTypedBeforeReadLineAreTakenInOrder) {

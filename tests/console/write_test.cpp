@@ -92,9 +92,25 @@ TEST_F(ConsoleTest, ColourModeStartsBlankWithTheStandardPalette) {
     EXPECT_EQ(console.screen().colour, 15);
     EXPECT_EQ(console.screen().cursorRow, 1);
     EXPECT_EQ(console.screen().cursorColumn, 1);
-    EXPECT_EQ(console.screen().palette, kVgaPalette);
-    EXPECT_EQ(kVgaPalette[11], (Rgb6{21, 63, 63}));
-    EXPECT_EQ(kVgaPalette[6], (Rgb6{42, 21, 0}));
+    // The 16 standard colours of a PC, 6 bits a component: dark ones at 42, bright ones at 63
+    // with 21 for the weaker components, and brown (6) as dark yellow with half its green.
+    const Palette standard = {{{0, 0, 0},
+                               {0, 0, 42},
+                               {0, 42, 0},
+                               {0, 42, 42},
+                               {42, 0, 0},
+                               {42, 0, 42},
+                               {42, 21, 0},
+                               {42, 42, 42},
+                               {21, 21, 21},
+                               {21, 21, 63},
+                               {21, 63, 21},
+                               {21, 63, 63},
+                               {63, 21, 21},
+                               {63, 21, 63},
+                               {63, 63, 21},
+                               {63, 63, 63}}};
+    EXPECT_EQ(console.screen().palette, standard);
 }
 
 TEST_F(ConsoleTest, ClearScreenKeepsPaletteAndColour) {

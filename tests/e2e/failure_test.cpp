@@ -115,6 +115,51 @@ TEST(TerminalFailure, ReportsOnTheScreenWaitsForAKeyAndRepeatsOnTheNormalScreen)
     EXPECT_TRUE(session.shows(reportRow)) << session.screenDump();
 }
 
+// The streams redirected in every way a shell can while the program still has its terminal: the
+// report is shown on the program's screen before the terminal is given back, and stands on the
+// normal screen after the end, whatever standard error and standard output lead to.
+TEST(TerminalFailure, TheReportStandsOnTheTerminalWhateverIsRedirected) {
+    const struct {
+        const char* redirections;
+        bool onTheColourScreen;  // standard output is the terminal
+    } cases[] = {
+        {"</dev/null 2>/dev/null", true},
+        {">/dev/null 2>/dev/null", false},
+        {"</dev/null >/dev/null 2>&1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.redirections);
+        SessionOptions options;
+        options.program = "/bin/sh";
+        options.arguments = {"-c", std::string("exec \"$0\" ") + c.redirections, OBC_APPGEN_PATH};
+        PtySession session(options);
+        ASSERT_NO_FATAL_FAILURE(fillDistroForm(session, "a.b"));
+        const auto status = session.waitForEnd();
+
+        ASSERT_TRUE(status) << "still running after the failure; the screen shows\n"
+                            << session.screenDump();
+        EXPECT_TRUE(status->exited() && status->exitCode() == 255) << status->describe();
+        EXPECT_EQ(leftChanged(session), "");
+        const std::regex report(reportPattern("Bad file name"));
+        const auto standing = session.find("Bad file name in module ");
+        ASSERT_TRUE(standing) << session.screenDump();
+        EXPECT_TRUE(std::regex_match(session.rowText(standing->first), report))
+            << session.rowText(standing->first);
+
+        // The screen as it stood just before the alternate screen was cleared and left.
+        const std::string& output = session.output();
+        const std::size_t givenBack = output.rfind("\x1b[H\x1b[2J\x1b[?1049l");
+        ASSERT_NE(givenBack, std::string::npos);
+        VtermScreen before(session.rows(), session.columns());
+        before.feed(std::string_view(output).substr(0, givenBack));
+        bool shown = false;
+        for (int row = 0; row < session.rows(); ++row) {
+            shown = shown || std::regex_match(before.rowText(row), report);
+        }
+        EXPECT_EQ(shown, c.onTheColourScreen);
+    }
+}
+
 // A completed run replaces a longer file of the same name whole: nothing of the old content is
 // left after the new.
 TEST(ReplacedFile, HoldsOnlyTheNewContent) {

@@ -13,14 +13,33 @@ TEST(Startup, WithoutAControllingTerminalEndsAtOnceWithAMessage) {
 
     ASSERT_TRUE(run.status) << "still running with no terminal";
     EXPECT_TRUE(run.status->exited() && run.status->exitCode() == 1) << run.status->describe();
-    EXPECT_NE(run.standardError, "");
+    EXPECT_EQ(run.standardError, "obc-appgen: no terminal to run on: No such device or address\n");
     EXPECT_EQ(run.standardOutput, "");
 }
+
+constexpr const char* kUsageLine =
+    "usage: obc-appgen [--window] [--font FILE] | --help | --version\n";
+constexpr const char* kHelpText =
+    "usage: obc-appgen [--window] [--font FILE] | --help | --version\n"
+    "\n"
+    "The oBSiDiAN Couriers application generator. Run it without arguments on a terminal of at\n"
+    "least 80 by 30 characters: choose the position you apply for, fill in the form, and the\n"
+    "answers are saved in the current directory as a file named after your initials, with the\n"
+    "extension .APP.\n"
+    "\n"
+    "  --window     show the console in a window of its own, 640 by 480 pixels as on a VGA\n"
+    "               display, scaled by a whole factor to fit (Alt-Enter: full screen). With no\n"
+    "               terminal but a display, the window opens by itself.\n"
+    "  --font FILE  the window's 8 by 16 PSF console font (gzip-compressed or not) in place of\n"
+    "               /usr/share/consolefonts/default8x16.psf.gz; implies --window.\n"
+    "  --help       show this text.\n"
+    "  --version    show the program's version.\n";
 
 struct ArgumentCase {
     const char* argument;
     int exitCode;
     bool answersOnStandardOutput;  // else on standard error
+    const char* answer;
 
     friend void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << c.argument; }
 };
@@ -42,17 +61,17 @@ TEST_P(Arguments, AreAnsweredWithoutTouchingTheTerminal) {
         c.answersOnStandardOutput ? session.standardOutput() : session.standardError();
     const std::string& other =
         c.answersOnStandardOutput ? session.standardError() : session.standardOutput();
-    EXPECT_NE(answer, "");
+    EXPECT_EQ(answer, c.answer);
     EXPECT_EQ(other, "");
     EXPECT_EQ(session.output(), "") << "bytes were sent to the terminal";
     EXPECT_EQ(leftChanged(session), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Given, Arguments,
-                         ::testing::Values(ArgumentCase{"--help", 0, true},
-                                           ArgumentCase{"--version", 0, true},
-                                           ArgumentCase{"--colour", 2, false},
-                                           ArgumentCase{"extra", 2, false}),
+                         ::testing::Values(ArgumentCase{"--help", 0, true, kHelpText},
+                                           ArgumentCase{"--version", 0, true, "obc-appgen 1.0.0\n"},
+                                           ArgumentCase{"--colour", 2, false, kUsageLine},
+                                           ArgumentCase{"extra", 2, false, kUsageLine}),
                          [](const auto& param) {
                              std::string name;
                              for (const char* p = param.param.argument; *p; ++p) {

@@ -10,6 +10,7 @@
 
 #include "console/console.hpp"
 #include "run/run_driver.hpp"
+#include "support/picture.hpp"
 #include "support/read_file.hpp"
 #include "support/scratch_dir.hpp"
 #include "support/scripted_device.hpp"
@@ -24,6 +25,19 @@ const std::string kDistroTitle =
     "\xB3"
     "Distro Infoform"
     "\xB3";
+
+// The restart notice in colour 2, the colour the form's answers left.
+// clang-format off
+const Picture kRestartPicture = {
+    {"u NeeD To eNTeR SoMe SoRT oF iNiTiaLS FoR THe PRoGRaM",
+     "2 2222 22 22222 2222 2222 22 22222222 222 222 2222222"},
+    {"2 NaMe De aPP!",
+     "2 2222 22 2222"},
+    {},
+    {"ReSTaRTiNG aPP GeNeRaToR",
+     "2222222222 222 222222222"},
+};
+// clang-format on
 
 // A whole run on a scripted device, in a directory of its own, with standard output and error
 // going to files the test reads back.
@@ -188,17 +202,7 @@ TEST_P(Restart, EmptyInitialsShowTheNoticeAndStartAgainFromTheTitle) {
     const std::size_t notice = findPicture(device, 1, "u NeeD To eNTeR");
     ASSERT_LT(notice, device.pictures().size());
     const Screen& shown = device.pictures()[notice].screen;
-    const std::string lines[] = {"u NeeD To eNTeR SoMe SoRT oF iNiTiaLS FoR THe PRoGRaM",
-                                 "2 NaMe De aPP!", "", "ReSTaRTiNG aPP GeNeRaToR"};
-    for (int row = 1; row <= Screen::kRows; ++row) {
-        const std::string text = row <= 4 ? lines[row - 1] : "";
-        EXPECT_EQ(shown.rowText(row), text + std::string(80 - text.size(), ' ')) << row;
-        for (std::size_t col = 1; col <= text.size(); ++col) {
-            if (!shown.at(row, static_cast<int>(col)).isBlank()) {
-                EXPECT_EQ(shown.at(row, static_cast<int>(col)).attribute, 2);
-            }
-        }
-    }
+    EXPECT_TRUE(showsPicture(shown, kRestartPicture));
 
     // The second attempt fades exactly as the first, from the default palette on a blank screen,
     // as soon as the key cut the notice short.
@@ -240,6 +244,35 @@ TEST_F(RunTest, AFailedFileEndsWithItsStatusAndNoClosingScreen) {
     EXPECT_TRUE(filesLeft().empty());
     EXPECT_FALSE(device.inColourMode());
     EXPECT_EQ(device.paletteWrites().size(), 159u) << "the closing screen's fades ran";
+    EXPECT_NE(standardOutput().find("Bad file name"), std::string::npos) << standardOutput();
+}
+
+// Typed glyphs below 32 are answers like any other: the section sign, the pilcrow and the smiley
+// reach the file.
+TEST_F(RunTest, TypedGlyphsBelow32ReachTheFile) {
+    device.key(key::kEnter);
+    answer(
+        {"a\x15"
+         "b\x14"
+         "c\x01"
+         "d",
+         "", "jd", "", "", "", "", "", "", "", "", ""});
+    EXPECT_EQ(run(), 0);
+    ASSERT_EQ(filesLeft(), std::vector<std::string>{"JD.APP"});
+    std::ifstream in(fs::path("JD.APP"), std::ios::binary);
+    const std::string file{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(file.find("a\x15"
+                        "b\x14"
+                        "c\x01"
+                        "d"),
+              std::string::npos);
+}
+
+TEST_F(RunTest, ASmileyInTheInitialsIsABadFileName) {
+    device.key(key::kEnter);
+    answer({"", "", "j\x01", "", "", "", "", "", "", "", "", ""});
+    EXPECT_EQ(run(), 255);
+    EXPECT_TRUE(filesLeft().empty());
     EXPECT_NE(standardOutput().find("Bad file name"), std::string::npos) << standardOutput();
 }
 

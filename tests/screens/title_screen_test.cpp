@@ -1,16 +1,13 @@
 #include <string>
 
-#include "screens/fixed_texts.hpp"
 #include "screens/palette_fade.hpp"
 #include "screens/title_screen.hpp"
 #include "screens_fixture.hpp"
+#include "support/picture.hpp"
+#include "title_picture.hpp"
 
 namespace obc::test {
 namespace {
-
-const std::string kRing = std::string(47, '\xDB');
-const std::string kBoxTop = "\xDB\xDA" + std::string(43, '\xC4') + "\xBF\xDB";
-const std::string kBoxBottom = "\xDB\xC0" + std::string(43, '\xC4') + "\xD9\xDB";
 
 class TitleScreenTest : public ScreensTest {
 protected:
@@ -34,25 +31,14 @@ TEST_F(TitleScreenTest, FadesAttributeElevenUpDownAndUpAgain) {
 
 TEST_F(TitleScreenTest, CreditsAreDrawnAfterEachWriteOfTheFirstRampOnly) {
     showTitleScreen(console);
-    expectDrawnOnlyDuringFirstRamp({{1, 28, productionCredit}, {20, 33, titleSlogan}}, 159);
+    expectDrawnOnlyDuringFirstRamp(
+        {{1, 28, "oBSiDiAN CouRieRS PReSeNT"}, {20, 33, "oBSiDiAN iN '96!"}}, 159);
 }
 
 TEST_F(TitleScreenTest, LeavesThePictureCursorAndColourForTheSelector) {
     showTitleScreen(console);
     const Screen& screen = console.screen();
-    EXPECT_TRUE(shows(1, 28, productionCredit, 11));
-    EXPECT_TRUE(shows(20, 33, titleSlogan, 11));
-    EXPECT_TRUE(shows(10, 21, "oBSiDiAN Couriers Application Generator!", 3));
-    EXPECT_TRUE(shows(12, 17, kRing, 1));
-    EXPECT_TRUE(shows(13, 17, kBoxTop, 1));
-    EXPECT_TRUE(shows(14, 17, "\xDB\xB3" + std::string(43, ' ') + "\xB3\xDB", 1));
-    EXPECT_TRUE(shows(15, 17, kBoxBottom, 1));
-    EXPECT_TRUE(shows(16, 17, kRing, 1));
-    EXPECT_TRUE(shows(25, 21, "uSe Da uP AND DoWN CuRSoR KeYS To SCRoLL", 5));
-    EXPECT_TRUE(shows(26, 32, "eSC KeY To ABoRT!", 5));
-    for (int row : {2, 3, 4, 5, 6, 7, 8, 9, 11, 17, 18, 19, 21, 22, 23, 24, 27, 28, 29, 30}) {
-        EXPECT_TRUE(rowEmpty(screen, row)) << row;
-    }
+    EXPECT_TRUE(showsPicture(screen, kTitlePicture));
     EXPECT_EQ(screen.cursorRow, 27);
     EXPECT_EQ(screen.cursorColumn, 1);
     EXPECT_EQ(screen.colour, 5);

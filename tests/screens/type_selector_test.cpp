@@ -5,6 +5,7 @@
 #include "screens/title_screen.hpp"
 #include "screens/type_selector.hpp"
 #include "screens_fixture.hpp"
+#include "title_picture.hpp"
 
 namespace obc::test {
 namespace {
@@ -13,6 +14,16 @@ const std::string kDistroLine = "     aPPLY FoR DiSTRo          ";
 const std::string kCoderLine = "     aPPLY FoR CoDeR           ";
 const std::string kCourierLine = "aPPLY FoR CouRieR PoSiTioN";
 const std::string kAbortNotice = "      You aBoRTeD Me!      ";
+
+// The title screen with the abort notice in colour 3 over the selector's line.
+Picture abortPicture() {
+    Picture picture = kTitlePicture;
+    // clang-format off
+    picture[13] = {"                █│               You aBoRTeD Me!             │█",
+                   "                11               333 3333333 333             11"};
+    // clang-format on
+    return picture;
+}
 
 // Row 14 inside the frame: columns 19 to 61, with a line from column 28.
 std::string insideWith(const std::string& line) {
@@ -119,7 +130,7 @@ TEST_F(ScreensTest, KeysTypedDuringTheTitleScreenAreTakenInOrderBySelector) {
 TEST_F(TypeSelectorTest, EscShowsTheNoticeAndPausesTwoSeconds) {
     device.keys({key::kDown, key::kEsc});
     EXPECT_EQ(selectKind(console), aborted);
-    expectRow14(kAbortNotice, 3);
+    EXPECT_TRUE(showsPicture(console.screen(), abortPicture()));
     const auto& shown = device.pictures().back();
     EXPECT_EQ(cells(shown.screen, 14, 28, 27), kAbortNotice);
     EXPECT_EQ(device.now() - shown.at, ticksDuration(36));

@@ -20,6 +20,7 @@ void ScriptedDevice::keys(std::initializer_list<KeyResult> keys, Time at) {
 void ScriptedDevice::text(std::string_view text, Time at) {
     for (char c : text) {
         key(KeyResult(1, c), at);
+        script_.back().text = true;
     }
 }
 

@@ -43,7 +43,7 @@ public:
     // Scripting: a key result arriving at a time, or several at once. Times must not decrease.
     void key(KeyResult key, Time at = Time{0});
     void keys(std::initializer_list<KeyResult> keys, Time at = Time{0});
-    // Every byte of a text as a typed character.
+    // Every byte of a text (code page 437) as a typed character, glyphs below 32 included.
     void text(std::string_view text, Time at = Time{0});
     // A key going down that gives no character (Shift alone).
     void keyDown(Time at);

@@ -13,6 +13,7 @@ using namespace std::string_view_literals;
 struct DecoderCase {
     std::string_view bytes;
     std::vector<std::string> expected;
+    bool whileAnswerAwaited = false;  // fed while the program awaits an answer from the terminal
 };
 
 inline const std::string kLongSequence = "\x1b[" + std::string(300, '1') + "A";
@@ -25,8 +26,11 @@ inline const std::vector<DecoderCase> kCases = {
     {"\0"sv, {"x3"}},
     // UTF-8 into code page 437; what it cannot hold is refused, malformed bytes too.
     {"\xc3\xa9\xe2\x96\x88\xc2\xa0\xe2\x8c\x82", {"#130", "#219", "#255", "#127"}},
-    {"\xe2\x82\xac\xe2\x98\xba\xc2\x85\xf0\x9f\x98\x80",
-     {"refused", "refused", "refused", "refused"}},
+    {"\xe2\x82\xac\xe2\x98\xba\xc2\x85\xf0\x9f\x98\x80", {"refused", "#1", "refused", "refused"}},
+    // Typed glyphs below 32 are text, not the control keys of the same code.
+    {"\xc2\xa7\xc2\xb6\xe2\x99\xaa\xe2\x97\x99\xe2\x86\x92\x15\r\n",
+     {"#21", "#20", "#13", "#10", "#26", "^U", "^M", "^M"}},
+    {"\x1b[167u\x1b[0;;9786u\x1b[200~\xc2\xa7\r\x1b[201~", {"#21", "#1", "#21", "^M"}},
     {"\xc3(", {"refused", "("}},
     {"\x80\x9b\xff", {"refused", "refused", "refused"}},
     {"\xc0\xaf", {"refused", "refused"}},
@@ -76,24 +80,48 @@ inline const std::vector<DecoderCase> kCases = {
     {"\x1b\r\x1b\x7f\x1b\t\x1b;\x1b/", {"x28", "x14", "x165", "x39", "x53"}},
     {"\x1b!\x1b\xc3\xa9\x1b\x03" "b", {"b"}},
     // clang-format on
-    {"\x1b\x1b[A", {"^[", "x72"}},
     {"\x1b", {"^["}},
     {"\x1b\x1b", {"^[", "^["}},
+    // ESC in front of a whole key sequence: that key with Alt (rxvt's Alt-Up is ESC ESC [ A).
+    {"\x1b\x1b[A\x1b\x1b[B\x1b\x1b[D\x1b\x1b[C\x1b\x1bOA\x1b\x1b[a\x1b\x1b[1;2A",
+     {"x152", "x160", "x155", "x157", "x152", "x152", "x152"}},
+    {"\x1b\x1b[H\x1b\x1b[F\x1b\x1b[5~\x1b\x1b[6~\x1b\x1b[2~\x1b\x1b[3~\x1b\x1b[7$",
+     {"x151", "x159", "x153", "x161", "x162", "x163", "x151"}},
+    {"\x1b\x1bOP\x1b\x1b[12~\x1b\x1b[[C\x1b\x1b[15~\x1b\x1b[1;2S\x1b\x1b[21~\x1b\x1b[23~\x1b\x1b["
+     "24~",
+     {"x104", "x105", "x106", "x108", "x107", "x113", "x139", "x140"}},
+    {"\x1b\x1b[97u\x1b\x1b[13u\x1b\x1b[27;2;65~\x1b\x1bOM\x1b\x1bOq\x1b\x1b[Z",
+     {"x30", "x28", "x30", "x28", "x120", "x165"}},
+    // Ctrl-Alt has no code; a release is nothing.
+    {"\x1b\x1b[1;5A\x1b\x1bOa\x1b\x1b[99;5u\x1b\x1b[1;3:3A", {}},
+    // Before anything else the first ESC is the Esc key.
+    // clang-format off
+    {"\x1b\x1b\x1b[A\x1b\x1b" "a\x1b\x1b\r", {"^[", "x152", "^[", "x30", "^[", "x28"}},
+    // clang-format on
+    {"\x1b\x1b[?62c\x1b\x1b[25~\x1b\x1b[1;\r\x1b\x1b[M #$\x1b\x1b[[Z",
+     {"^[", "^[", "^[", "^M", "^[", "^["}},
+    {"\x1b\x1b[200~a\x1b[201~\x1b\x1b]0\x07", {"^[", "a", "^[", "x27", "0", "^G"}},
     // Sequences that are no keys are swallowed whole.
     {"\x1b[?62;22c\x1b[>1;10;0c\x1b[24;80R\x1b[I\x1b[O", {}},
-    {"\x1b]11;rgb:0000/0000/0000\x07\x1b]0;t\xc3\xa9tle\x1b\\", {}},
-    {"\x1bP1$r0m\x1b\\\x1b_Gi=1;OK\x1b\\\x1b^pm\x1b\\\x1bXsos\x07", {}},
+    // Strings only while an answer is awaited; the device attributes are the last answer.
+    {"\x1b]11;rgb:0000/0000/0000\x07\x1b]0;t\xc3\xa9tle\x1b\\", {}, true},
+    {"\x1bP1$r0m\x1b\\\x1b_Gi=1;OK\x1b\\\x1b^pm\x1b\\\x1bXsos\x07", {}, true},
+    {"\x1bPx\x1b\\\x1b[?62;22c\x1bPy\x1b\\", {"x25", "y", "x43"}, true},
+    // Unasked, ESC and an introducer are the letter with Alt, and typing goes on at once.
+    {"\x1bPeter\r", {"x25", "e", "t", "e", "r", "^M"}},
+    {"\x1b]0;a\x07\x1b_b\x1b^c\x1bXd\x1b\\",
+     {"x27", "0", ";", "a", "^G", "b", "c", "x45", "d", "x43"}},
     {"\x1b[M #$\x1b[M\xff\x1b\x80\x1b[<0;10;5M\x1b[<0;10;5m", {}},
     {"\x1b[2 q\x1b[?2026;2$y\x1b[25~\x1b[99~\x1b[E\x1bOE\x1b[G\x1b[57427~", {}},
     {"\x1b[200~\x1b[201~", {}},
     {kLongSequence, {}},
     // A sequence cut short by a control byte or ESC gives way to what follows.
-    {"\x1b[1;\x1b[A\x1b[1\r\x1b]0;t\x1b[B", {"x72", "^M", "x80"}},
+    {"\x1b[1;\x1b[A\x1b[1\r\x1b]0;t\x1b[B", {"x72", "^M", "x80"}, true},
     // The keyboard protocol's answer; Ctrl-C and friends in it.
     {"\x1b[?0u\x1b[?3u\x1b[?31u", {"protocol 0", "protocol 3", "protocol 31"}},
     {"\x1b[27u\x1b[27;3u\x1b[13u\x1b[13;3u\x1b[13;5u", {"^[", "x1", "^M", "x28", "^J"}},
     {"\x1b[9u\x1b[9;2u\x1b[9;5u\x1b[127u\x1b[127;5u\x1b[127;3u",
-     {"^I", "x15", "x148", "^H", "#127", "x14"}},
+     {"^I", "x15", "x148", "^H", "^?", "x14"}},
     {"\x1b[99;5u\x1b[97;5u\x1b[97;6u\x1b[97;3u\x1b[50;5u\x1b[91;5u",
      {"^C", "^A", "^A", "x30", "x3", "^["}},
     {"\x1b[97;7u\x1b[97;9u\x1b[49;5u\x1b[57376u\x1b[57428u", {}},

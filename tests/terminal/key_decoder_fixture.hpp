@@ -13,7 +13,8 @@ namespace obc::test {
 using Kind = DecodedInput::Kind;
 
 // One result as a readable word, for comparisons and failure messages: "a", "^C" for control
-// codes, "x152" for an extended key, "#130" from 127, "down", "refused", "protocol 3".
+// keys ("^?" for 127), "x152" for an extended key, "#130" for typed text from 127 and below 32
+// ("#21" is the section sign), "down", "refused", "protocol 3".
 inline std::string describe(const DecodedInput& input) {
     switch (input.kind) {
         case Kind::keyDown:
@@ -25,6 +26,7 @@ inline std::string describe(const DecodedInput& input) {
         case Kind::suspend:
             return "suspend";
         case Kind::key:
+        case Kind::text:
             break;
     }
     const std::string& k = input.key;
@@ -35,10 +37,10 @@ inline std::string describe(const DecodedInput& input) {
         return "bad key of " + std::to_string(k.size()) + " bytes";
     }
     const auto c = static_cast<unsigned char>(k[0]);
-    if (c < 32) {
-        return std::string("^") + static_cast<char>(c + 64);
+    if (input.kind == Kind::key && (c < 32 || c == 127)) {
+        return std::string("^") + static_cast<char>(c ^ 64);
     }
-    return c < 127 ? k : "#" + std::to_string(c);
+    return c >= 32 && c < 127 ? k : "#" + std::to_string(c);
 }
 
 inline std::vector<std::string> describe(const std::vector<DecodedInput>& inputs) {
@@ -53,10 +55,14 @@ inline std::vector<std::string> describe(const std::vector<DecodedInput>& inputs
 inline constexpr Time kLater{10'000'000};
 
 // Feeds `bytes` in pieces cut at `cuts` (ascending offsets), one piece per millisecond, then lets
-// every timeout pass.
+// every timeout pass. With `answerAwaited`, the program awaits an answer all along.
 inline std::vector<DecodedInput> decodeInPieces(std::string_view bytes,
-                                                const std::vector<std::size_t>& cuts) {
+                                                const std::vector<std::size_t>& cuts,
+                                                bool answerAwaited = false) {
     KeyDecoder decoder;
+    if (answerAwaited) {
+        decoder.awaitAnswer(kLater);
+    }
     std::vector<DecodedInput> out;
     std::size_t from = 0;
     Time at{0};

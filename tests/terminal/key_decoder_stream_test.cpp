@@ -37,6 +37,8 @@ bool isDefinedResult(const DecodedInput& input) {
         case Kind::keyboardProtocol:
             return !k.empty() &&
                    std::all_of(k.begin(), k.end(), [](char c) { return c >= '0' && c <= '9'; });
+        case Kind::text:
+            return k.size() == 1 && k[0] != '\0';
         case Kind::key:
             break;
     }
@@ -77,7 +79,8 @@ std::vector<DecodedInput> feedRandomly(KeyDecoder& decoder, std::string_view str
 TEST(KeyDecoderStreamTest, WellFormedInputGivesExactlyTheResultsOfItsParts) {
     std::vector<const DecoderCase*> parts;
     for (const auto& c : kCases) {
-        if (c.bytes.back() != '\x1b') {  // a lone ESC would take the next part's first byte
+        // A lone ESC would take the next part's first byte; strings need an awaited answer.
+        if (c.bytes.back() != '\x1b' && !c.whileAnswerAwaited) {
             parts.push_back(&c);
         }
     }
@@ -137,6 +140,9 @@ TEST(KeyDecoderStreamTest, AnyBytesGiveOnlyDefinedResultsAndTheDecoderRecovers) 
             }
         }
         KeyDecoder decoder;
+        if (seed % 2 == 0) {
+            decoder.awaitAnswer(kLater);  // strings too, until an answer ends them
+        }
         Time now{0};
         feedRandomly(decoder, stream, random, 2 * KeyDecoder::kSequenceTimeout, now);
         std::vector<DecodedInput> out;

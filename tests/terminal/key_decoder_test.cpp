@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,13 +21,16 @@ std::string show(std::string_view bytes) {
 TEST(KeyDecoderTest, EveryFormDecodesHoweverItIsSplit) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(show(c.bytes));
-        EXPECT_EQ(describe(decodeInPieces(c.bytes, {})), c.expected) << "whole";
+        const bool awaited = c.whileAnswerAwaited;
+        EXPECT_EQ(describe(decodeInPieces(c.bytes, {}, awaited)), c.expected) << "whole";
         std::vector<std::size_t> everyByte;
         for (std::size_t i = 1; i < c.bytes.size(); ++i) {
             everyByte.push_back(i);
-            EXPECT_EQ(describe(decodeInPieces(c.bytes, {i})), c.expected) << "cut at " << i;
+            EXPECT_EQ(describe(decodeInPieces(c.bytes, {i}, awaited)), c.expected)
+                << "cut at " << i;
         }
-        EXPECT_EQ(describe(decodeInPieces(c.bytes, everyByte)), c.expected) << "byte by byte";
+        EXPECT_EQ(describe(decodeInPieces(c.bytes, everyByte, awaited)), c.expected)
+            << "byte by byte";
     }
 }
 
@@ -40,6 +44,7 @@ struct TimedCase {
     const char* what;
     std::vector<Timed> pieces;
     std::vector<std::string> expected;
+    std::optional<Time> answerAwaitedUntil = std::nullopt;
 };
 
 constexpr Time ms(int n) {
@@ -60,13 +65,22 @@ TEST(KeyDecoderTest, TimeDecidesWhatAnEscBelongsTo) {
         {"a half character, then nothing more",
          {{ms(0), "\xc3"}, {ms(600), "a"}},
          {"refused", "a"}},
-        {"a half OSC string, then keys", {{ms(0), "\x1b]11;rgb:"}, {ms(600), "ab"}}, {"a", "b"}},
+        {"a half OSC string, then keys",
+         {{ms(0), "\x1b]11;rgb:"}, {ms(600), "ab"}},
+         {"a", "b"},
+         kLater},
         {"an OSC string split after its introducer",
          {{ms(0), "\x1b]"}, {ms(10), "11;rgb:0/0/0\x07"}, {ms(20), "a"}},
-         {"a"}},
-        {"Alt-] and Alt-P, then typing",
+         {"a"},
+         kLater},
+        {"Alt-] and Alt-P alone while an answer is awaited, then typing",
          {{ms(0), "\x1b]"}, {ms(30), "ab\x1bP"}, {ms(60), "c"}},
-         {"x27", "a", "b", "x25", "c"}},
+         {"x27", "a", "b", "x25", "c"},
+         kLater},
+        {"a string once the answer is no longer awaited",
+         {{ms(0), "\x1bPa"}, {ms(100), "\x1bPb\x1b\\c"}},
+         {"x25", "b", "x43", "c"},
+         ms(100)},
         {"a paste that is never closed",
          {{ms(0), "\x1b[200~a\x03"}, {ms(600), "\x03"}},
          {"a", "^C"}},
@@ -76,6 +90,9 @@ TEST(KeyDecoderTest, TimeDecidesWhatAnEscBelongsTo) {
     };
     for (const auto& c : cases) {
         KeyDecoder decoder;
+        if (c.answerAwaitedUntil) {
+            decoder.awaitAnswer(*c.answerAwaitedUntil);
+        }
         std::vector<DecodedInput> out;
         for (const auto& piece : c.pieces) {
             decoder.advance(piece.at, out);

@@ -65,7 +65,7 @@ inline ::testing::AssertionResult terminalShows(const VtermScreen& terminal, con
 }
 
 // A renderer and a terminal fed with everything it sends.
-template <typename Terminal, ColourModel kModel>
+template <typename Terminal, ColourModel kModel, bool kBackgroundErase = false>
 class RenderingTest : public ::testing::Test {
 protected:
     // Renders the picture, feeds it to the terminal and returns the bytes sent.
@@ -76,7 +76,7 @@ protected:
         return out;
     }
 
-    Renderer renderer{kModel};
+    Renderer renderer{TerminalProfile{kModel, kBackgroundErase}};
     Terminal terminal{Screen::kRows, Screen::kColumns};
     Screen screen;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <vector>
 
 #include "console/terminal/terminal_device.hpp"
 #include "terminal/terminal_pty.hpp"
@@ -86,6 +87,34 @@ TEST_F(TerminalDeviceInput, EmptyPollsAndWaitsDoNotSpin) {
 
     const Time wall = device_.now() - wallBefore;
     EXPECT_LT(threadCpuTime() - cpuBefore, wall / 4) << "wall " << wall.count() << " us";
+}
+
+// A string is an answer only while the program awaits one. The string before the terminal's
+// answer to the program's question is swallowed; after it, Esc and retyping "Peter" over a slow
+// link come in one read: ESC P is Alt-P, and the typing after it, Enter included, goes on.
+TEST_F(TerminalDeviceInput, AStringIsSwallowedOnlyWhileAnAnswerIsAwaited) {
+    pty_.type("\x1bP1$r0m\x1b\\\x1b[?62;22c");
+    pty_.type("\x1bPeter\r");
+    std::vector<KeyResult> keys;
+    const Time giveUp = device_.now() + kPatience;
+    while (keys.empty() || keys.back() != key::kEnter) {
+        const auto event = device_.nextEvent(giveUp);
+        ASSERT_TRUE(event) << "the keys stopped after " << keys.size();
+        keys.push_back(event->key);
+    }
+    EXPECT_EQ(keys, (std::vector<KeyResult>{extendedKey(25), "e", "t", "e", "r", key::kEnter}));
+}
+
+// A typed section sign is text of code 21; Ctrl-U, the same code, is a key that is no text.
+TEST_F(TerminalDeviceInput, TypedGlyphsAreMarkedAsTextAndControlKeysAreNot) {
+    pty_.type("\xc2\xa7\x15");
+    const auto sign = device_.nextEvent(device_.now() + kPatience);
+    const auto ctrlU = device_.nextEvent(device_.now() + kPatience);
+    ASSERT_TRUE(sign && ctrlU);
+    EXPECT_EQ(sign->key, "\x15");
+    EXPECT_TRUE(sign->text);
+    EXPECT_EQ(ctrlU->key, "\x15");
+    EXPECT_FALSE(ctrlU->text);
 }
 
 TEST_F(TerminalDeviceInput, CharacterOutsideTheCodePageIsRefusedWithABeep) {

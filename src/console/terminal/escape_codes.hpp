@@ -12,6 +12,9 @@ namespace obc::escape {
 inline constexpr std::string_view kHideCursor = "\x1b[?25l";
 inline constexpr std::string_view kShowCursor = "\x1b[?25h";
 inline constexpr std::string_view kCarriageReturn = "\r";
+// ED 2: erases the whole terminal, in the current background colour where the terminal has
+// background colour erase.
+inline constexpr std::string_view kEraseDisplay = "\x1b[2J";
 
 // Every attribute off, background black: what the picture is drawn over.
 inline constexpr std::string_view kBlackBackground = "\x1b[0;48;2;0;0;0m";

@@ -6,15 +6,13 @@
 namespace obc {
 namespace {
 
-constexpr std::uint8_t kEsc = 0x1B;
-constexpr std::uint8_t kBel = 0x07;
-constexpr std::uint8_t kCan = 0x18;  // CAN and SUB cancel a string
-constexpr std::uint8_t kSub = 0x1A;
-constexpr std::uint8_t kCr = 0x0D;
-constexpr std::uint8_t kLf = 0x0A;
-constexpr std::uint8_t kBs = 0x08;
-constexpr std::uint8_t kDel = 0x7F;
-constexpr std::uint8_t kTab = 0x09;
+constexpr std::uint8_t kEscByte = 0x1B;
+constexpr std::uint8_t kBelByte = 0x07;
+constexpr std::uint8_t kCanByte = 0x18;  // CAN and SUB cancel a string
+constexpr std::uint8_t kSubByte = 0x1A;
+constexpr std::uint8_t kReturnByte = 0x0D;
+constexpr std::uint8_t kLineFeedByte = 0x0A;
+constexpr std::uint8_t kDeleteByte = 0x7F;
 
 // Room for the parameters of any key sequence, a protocol key with its text included.
 constexpr std::size_t kMaxParameters = 256;
@@ -31,40 +29,7 @@ bool isFinal(std::uint8_t b) {
     return b >= 0x40 && b <= 0x7E;
 }
 bool isPrintable(std::uint8_t b) {
-    return b >= 0x20 && b < kDel;
-}
-
-// A control byte as the PC gives it: NUL is Ctrl-2 (NUL 3), LF from a keypad is Enter, DEL is
-// Backspace, every other code is itself.
-KeyResult controlKey(std::uint8_t b) {
-    switch (b) {
-        case 0:
-            return extendedKey(pc::kCtrlAt);
-        case kLf:
-        case kCr:
-            return key::kEnter;
-        case kDel:
-        case kBs:
-            return key::kBackspace;
-        default:
-            return ordinaryKey(static_cast<char>(b));
-    }
-}
-
-// ESC and a byte at once: that key with Alt, where the PC has a code for it.
-std::optional<KeyResult> altKey(std::uint8_t b) {
-    switch (b) {
-        case kCr:
-        case kLf:
-            return extendedKey(pc::kAltEnter);
-        case kDel:
-        case kBs:
-            return extendedKey(pc::kAltBackspace);
-        case kTab:
-            return extendedKey(pc::kAltTab);
-        default:
-            return isPrintable(b) ? altCharacterKey(b) : std::nullopt;
-    }
+    return b >= 0x20 && b < kDeleteByte;
 }
 
 DecodedInput keyInput(KeyResult key, Time at) {
@@ -107,12 +72,13 @@ void KeyDecoder::expire(std::vector<DecodedInput>& out) {
             paste_ = false;
             break;
         case State::escape:
+            flushAltPrefix(out);
             deliver(keyInput(key::kEsc, startAt_), out);
             break;
         case State::stringStart:
             // Nothing came with the introducer: a key typed with Alt, not a terminal's string
             // (which would otherwise swallow the typing that follows).
-            if (auto alt = altKey(stringIntroducer_)) {
+            if (auto alt = altByteKey(stringIntroducer_)) {
                 deliver(keyInput(std::move(*alt), startAt_), out);
             }
             break;
@@ -121,7 +87,8 @@ void KeyDecoder::expire(std::vector<DecodedInput>& out) {
             altCharacter_ = false;
             break;
         default:
-            break;  // a sequence cut short is dropped
+            flushAltPrefix(out);  // a sequence cut short is dropped
+            break;
     }
     state_ = State::ground;
 }
@@ -134,6 +101,13 @@ void KeyDecoder::begin(State state, Time at) {
 void KeyDecoder::deliver(DecodedInput input, std::vector<DecodedInput>& out) const {
     if (!paste_) {
         out.push_back(std::move(input));
+    }
+}
+
+void KeyDecoder::flushAltPrefix(std::vector<DecodedInput>& out) {
+    if (altPrefix_) {
+        altPrefix_ = false;
+        deliver(keyInput(key::kEsc, prefixAt_), out);
     }
 }
 
@@ -165,7 +139,7 @@ void KeyDecoder::step(std::uint8_t byte, Time at, std::vector<DecodedInput>& out
 }
 
 void KeyDecoder::ground(std::uint8_t byte, Time at, std::vector<DecodedInput>& out) {
-    if (byte == kEsc) {
+    if (byte == kEscByte) {
         pasteReturn_ = false;
         begin(State::escape, at);
     } else if (byte >= 0x80) {
@@ -173,7 +147,7 @@ void KeyDecoder::ground(std::uint8_t byte, Time at, std::vector<DecodedInput>& o
         startCharacter(byte, at, out);
     } else if (isPrintable(byte)) {
         pasteReturn_ = false;
-        out.push_back(keyInput(ordinaryKey(static_cast<char>(byte)), at));
+        out.push_back({DecodedInput::Kind::text, ordinaryKey(static_cast<char>(byte)), at});
     } else {
         control(byte, at, out);
     }
@@ -181,20 +155,23 @@ void KeyDecoder::ground(std::uint8_t byte, Time at, std::vector<DecodedInput>& o
 
 void KeyDecoder::control(std::uint8_t byte, Time at, std::vector<DecodedInput>& out) {
     if (!paste_) {
-        out.push_back(byte == kSub ? DecodedInput{DecodedInput::Kind::suspend, {}, at}
-                                   : keyInput(controlKey(byte), at));
+        out.push_back(byte == kSubByte ? DecodedInput{DecodedInput::Kind::suspend, {}, at}
+                                       : keyInput(controlByteKey(byte), at));
         return;
     }
     // In a paste a line end is Enter (CR LF one line end) and every other control is dropped:
     // pasted text never presses Esc or Ctrl-C.
     const bool afterReturn = pasteReturn_;
-    pasteReturn_ = byte == kCr;
-    if (byte == kCr || (byte == kLf && !afterReturn)) {
+    pasteReturn_ = byte == kReturnByte;
+    if (byte == kReturnByte || (byte == kLineFeedByte && !afterReturn)) {
         out.push_back(keyInput(key::kEnter, at));
     }
 }
 
 void KeyDecoder::escape(std::uint8_t byte, Time at, std::vector<DecodedInput>& out) {
+    if (byte != '[' && byte != 'O') {
+        flushAltPrefix(out);  // only a key sequence takes the ESC before it as Alt
+    }
     switch (byte) {
         case '[':
         case 'O':
@@ -208,11 +185,16 @@ void KeyDecoder::escape(std::uint8_t byte, Time at, std::vector<DecodedInput>& o
         case '_':  // APC
         case '^':  // PM
         case 'X':  // SOS
-            state_ = State::stringStart;
-            stringIntroducer_ = byte;
-            return;
-        case kEsc:  // the first ESC is the Esc key; the second may start a sequence
-            deliver(keyInput(key::kEsc, startAt_), out);
+            if (awaitingAnswer(at)) {
+                state_ = State::stringStart;
+                stringIntroducer_ = byte;
+                return;
+            }
+            break;  // nobody asked: the letter with Alt
+        case kEscByte:
+            // The first ESC is Alt if the second starts a key sequence, else the Esc key.
+            altPrefix_ = true;
+            prefixAt_ = startAt_;
             begin(State::escape, at);
             return;
         default:
@@ -224,7 +206,7 @@ void KeyDecoder::escape(std::uint8_t byte, Time at, std::vector<DecodedInput>& o
     } else if (byte >= 0x80) {
         altCharacter_ = true;
         startCharacter(byte, startAt_, out);
-    } else if (auto alt = altKey(byte)) {
+    } else if (auto alt = altByteKey(byte)) {
         out.push_back(keyInput(std::move(*alt), startAt_));
     }
 }
@@ -241,6 +223,7 @@ void KeyDecoder::sequence(std::uint8_t byte, Time at, std::vector<DecodedInput>&
     } else {
         // A control or non-ASCII byte cannot be part of a sequence: the sequence was cut short.
         state_ = State::ground;
+        flushAltPrefix(out);
         step(byte, at, out);
     }
 }
@@ -265,36 +248,50 @@ void KeyDecoder::finishSequence(char final, std::vector<DecodedInput>& out) {
         return;
     }
     if (state_ == State::csi && bare && final == 'M') {
+        flushAltPrefix(out);
         state_ = State::mouse;
         mouseBytesLeft_ = kMouseReportBytes;
         return;
     }
+    const bool alt = altPrefix_;
     const ControlSequence sequence{
         state_ == State::csi ? ControlSequence::Introducer::csi : ControlSequence::Introducer::ss3,
-        parameters_, intermediates_, final};
+        parameters_, intermediates_, final, alt};
     state_ = State::ground;
     if (overflow_) {
+        flushAltPrefix(out);
         return;
     }
-    if (!paste_) {
-        if (decodeSequence(sequence, startAt_, out) == PasteMark::start) {
-            paste_ = true;
-            pasteReturn_ = false;
-        }
+    altPrefix_ = false;
+    decoded_.clear();
+    const SequenceMark mark = decodeSequence(sequence, alt ? prefixAt_ : startAt_, decoded_);
+    if (alt && mark != SequenceMark::key) {
+        deliver(keyInput(key::kEsc, prefixAt_), out);  // no key took the ESC before it
+    }
+    if (paste_) {
+        paste_ = mark != SequenceMark::pasteEnd;  // a sequence in a paste gives no key
         return;
     }
-    discarded_.clear();
-    if (decodeSequence(sequence, startAt_, discarded_) == PasteMark::end) {
-        paste_ = false;
+    out.insert(out.end(), std::make_move_iterator(decoded_.begin()),
+               std::make_move_iterator(decoded_.end()));
+    if (mark == SequenceMark::pasteStart) {
+        paste_ = true;
+        pasteReturn_ = false;
+    } else if (mark == SequenceMark::lastAnswer) {
+        answerUntil_.reset();
     }
 }
 
 void KeyDecoder::linuxFunction(std::uint8_t byte, Time at, std::vector<DecodedInput>& out) {
     state_ = State::ground;
-    if (byte >= 'A' && byte <= 'E') {
-        const auto key = static_cast<NamedKey>(static_cast<int>(NamedKey::f1) + (byte - 'A'));
-        deliver(keyInput(*pcKey(key, {}), startAt_), out);
-    } else if (!isPrintable(byte)) {
+    if (auto key = linuxFunctionKey(static_cast<char>(byte), altPrefix_)) {
+        const Time first = altPrefix_ ? prefixAt_ : startAt_;
+        altPrefix_ = false;
+        deliver(keyInput(std::move(*key), first), out);
+        return;
+    }
+    flushAltPrefix(out);
+    if (!isPrintable(byte)) {
         step(byte, at, out);  // cut short
     }
 }
@@ -310,9 +307,9 @@ void KeyDecoder::string(std::uint8_t byte, Time at, std::vector<DecodedInput>& o
         escape(byte, at, out);
         return;
     }
-    if (byte == kBel || byte == kCan || byte == kSub) {
+    if (byte == kBelByte || byte == kCanByte || byte == kSubByte) {
         state_ = State::ground;
-    } else if (byte == kEsc) {
+    } else if (byte == kEscByte) {
         state_ = State::stringEscape;
     }
 }

@@ -6,41 +6,32 @@
 #include <string_view>
 #include <vector>
 
-#include "console/keys.hpp"
+#include "console/terminal/decoded_input.hpp"
 #include "console/terminal/utf8_decoder.hpp"
 #include "console/ticks.hpp"
 
 namespace obc {
 
-// What the decoder makes of the bytes from the terminal.
-struct DecodedInput {
-    enum class Kind {
-        key,               // a key result for the console (one character, or NUL and a scan code)
-        keyDown,           // a key went down that gives no character (Shift or Ctrl alone)
-        refused,           // a typed character that code page 437 cannot hold: the device beeps
-        keyboardProtocol,  // the terminal answered the keyboard-protocol query (flags in `key`,
-                           // as decimal digits: "0" when none are set)
-        suspend,           // Ctrl-Z: the program is to be suspended, as by SIGTSTP
-    };
-    Kind kind = Kind::key;
-    KeyResult key;
-    Time at{};  // arrival time of the input's first byte
-};
-
 // Turns the byte stream of a terminal into PC key results. A pure state machine of bytes and
 // time: partial input survives across calls, and the timeouts are driven by the times given.
 //
 // Timing: a byte that arrives less than kEscTimeout after an ESC belongs to it (ESC [ starts a
-// sequence, ESC a is Alt-A); at kEscTimeout an ESC alone is the Esc key. A string introducer
-// (ESC ], ESC P, ...) that nothing follows for as long is that key with Alt, so that Alt-] does not
-// swallow the typing after it. Once a sequence has begun its bytes may come up to
-// kSequenceTimeout apart; input that stalls that long is given up: a sequence is dropped, a half
-// character refused, a paste whose end never came is ended.
+// sequence, ESC a is Alt-A); at kEscTimeout an ESC alone is the Esc key. Once a sequence has begun
+// its bytes may come up to kSequenceTimeout apart; input that stalls that long is given up: a
+// sequence is dropped, a half character refused, a paste whose end never came is ended.
+//
+// Strings (ESC P, ESC ], ESC _, ESC ^, ESC X and what follows up to their end) come only as answers
+// to questions the program asked, so they are taken as strings only while an answer is awaited
+// (awaitAnswer). Otherwise ESC and the letter are that letter with Alt, and the bytes after it are
+// typing: a string that nobody asked for would swallow every key up to its end. Even while an
+// answer is awaited, an introducer that nothing follows for kEscTimeout is the Alt key.
 //
 // Forms: the legacy keys of xterm, VTE, kitty, alacritty, rxvt, tmux, GNU screen and the Linux
-// console, with modifiers; bracketed paste as typed text; every other well-formed sequence
-// swallowed whole. Two answers would read as keys, so the terminal must not be asked for them: ANSI
-// modes (DECRQM; rxvt's Shift form "CSI number $" is taken as complete, and the answers end in
+// console, with modifiers; an ESC right in front of a key sequence adds Alt to that key (ESC ESC
+// [ A is Alt-Up), in front of anything else it is the Esc key; bracketed paste as typed text;
+// every other well-formed sequence swallowed whole. Two answers would read as keys, so the terminal
+// must not be asked for them: ANSI modes (DECRQM; rxvt's Shift form "CSI number $" is taken as
+// complete, and the answers end in
 // "$ y"), and the cursor position (a report on row 1, "CSI 1 ; n R", is F3 with modifiers).
 //
 // Progressive keyboard protocol: any flags (1 to 31) are decoded. Bare modifiers going down are
@@ -60,6 +51,10 @@ public:
     void advance(Time now, std::vector<DecodedInput>& out);
     // When advance() must be called next if no byte arrives; nothing when no input is pending.
     std::optional<Time> deadline() const;
+    // The program sent the terminal a question whose answer ends with the device attributes
+    // (CSI ? ... c), which every terminal answers. Until that answer comes, or until `until` for a
+    // terminal that never answers, strings are taken as answers.
+    void awaitAnswer(Time until) { answerUntil_ = until; }
 
 private:
     enum class State : std::uint8_t {
@@ -95,20 +90,28 @@ private:
     void begin(State state, Time at);
     // Hands on a key, unless a paste is typing only text.
     void deliver(DecodedInput input, std::vector<DecodedInput>& out) const;
+    // Hands on the ESC kept in front of the pending input as the Esc key: no key sequence took it.
+    void flushAltPrefix(std::vector<DecodedInput>& out);
+    // Whether input that arrived at `at` may be an answer to the program's question.
+    bool awaitingAnswer(Time at) const { return answerUntil_ && at < *answerUntil_; }
 
     State state_ = State::ground;
     bool paste_ = false;         // inside a bracketed paste: text and line ends only
     bool pasteReturn_ = false;   // the paste's last byte was CR: an LF right after ends no line
     bool altCharacter_ = false;  // the pending character came right after an ESC (Alt)
+    bool altPrefix_ = false;     // an ESC came right before the pending ESC: Alt, if that ESC
+                                 // starts a key sequence (rxvt's Alt-Up is ESC ESC [ A)
     bool overflow_ = false;      // the sequence outgrew the room kept: it is swallowed unread
     std::string parameters_;     // parameter bytes of the pending CSI or SS3
     std::string intermediates_;  // intermediate bytes of the pending CSI
     std::uint8_t mouseBytesLeft_ = 0;
     std::uint8_t stringIntroducer_ = 0;  // the byte after the ESC that began the pending string
     Utf8Decoder utf8_;
-    Time startAt_{};                       // arrival of the pending input's first byte
-    Time lastAt_{};                        // arrival of the latest byte
-    std::vector<DecodedInput> discarded_;  // what sequences inside a paste gave: no keys
+    Time startAt_{};                     // arrival of the pending input's first byte
+    Time lastAt_{};                      // arrival of the latest byte
+    Time prefixAt_{};                    // arrival of the ESC kept as altPrefix_
+    std::optional<Time> answerUntil_;    // an answer is awaited until then (awaitAnswer)
+    std::vector<DecodedInput> decoded_;  // what the latest sequence gave
 };
 
 }  // namespace obc

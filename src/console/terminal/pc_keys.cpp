@@ -7,6 +7,14 @@
 namespace obc {
 namespace {
 
+// Control bytes that stand for keys of their own.
+constexpr std::uint8_t kNulByte = 0x00;
+constexpr std::uint8_t kBackspaceByte = 0x08;
+constexpr std::uint8_t kTabByte = 0x09;
+constexpr std::uint8_t kLineFeedByte = 0x0A;
+constexpr std::uint8_t kReturnByte = 0x0D;
+constexpr std::uint8_t kDeleteByte = 0x7F;
+
 // Scan codes of a named key: plain, with Shift, with Ctrl, with Alt (enhanced keyboard).
 struct ScanCodes {
     std::uint8_t plain, shift, ctrl, alt;
@@ -89,11 +97,11 @@ char lowerAscii(char32_t c) {
 Modifiers modifiersFromParameter(unsigned parameter) {
     const unsigned bits = parameter > 0 ? parameter - 1 : 0;
     Modifiers m;
-    m.shift = (bits & 1U) != 0;
-    m.alt = (bits & (2U | 32U)) != 0;
-    m.ctrl = (bits & 4U) != 0;
-    m.other = (bits & (8U | 16U)) != 0;
-    m.capsLock = (bits & 64U) != 0;
+    m.shift = (bits & modifier::kShift) != 0;
+    m.alt = (bits & (modifier::kAlt | modifier::kMeta)) != 0;
+    m.ctrl = (bits & modifier::kCtrl) != 0;
+    m.other = (bits & (modifier::kSuper | modifier::kHyper)) != 0;
+    m.capsLock = (bits & modifier::kCapsLock) != 0;
     return m;
 }
 
@@ -148,6 +156,36 @@ std::optional<KeyResult> ctrlCharacterKey(char32_t character) {
         }
     }
     return std::nullopt;
+}
+
+KeyResult controlByteKey(std::uint8_t byte) {
+    switch (byte) {
+        case kNulByte:
+            return extendedKey(pc::kCtrlAt);
+        case kLineFeedByte:
+        case kReturnByte:
+            return key::kEnter;
+        case kDeleteByte:
+        case kBackspaceByte:
+            return key::kBackspace;
+        default:
+            return ordinaryKey(static_cast<char>(byte));
+    }
+}
+
+std::optional<KeyResult> altByteKey(std::uint8_t byte) {
+    switch (byte) {
+        case kReturnByte:
+        case kLineFeedByte:
+            return extendedKey(pc::kAltEnter);
+        case kDeleteByte:
+        case kBackspaceByte:
+            return extendedKey(pc::kAltBackspace);
+        case kTabByte:
+            return extendedKey(pc::kAltTab);
+        default:
+            return altCharacterKey(byte);
+    }
 }
 
 }  // namespace obc

@@ -45,8 +45,23 @@ struct Modifiers {
     bool capsLock = false;
 };
 
-// Decodes the terminals' modifier parameter (1 + a bit set: Shift 1, Alt 2, Ctrl 4, Super 8,
-// Hyper 16, Meta 32, Caps Lock 64, Num Lock 128). Meta counts as Alt. Absent or 0 means none.
+// The terminals' modifier parameter is 1 + a set of these bits; absent or 0 means none.
+namespace modifier {
+inline constexpr unsigned kShift = 1;
+inline constexpr unsigned kAlt = 2;
+inline constexpr unsigned kCtrl = 4;
+inline constexpr unsigned kSuper = 8;
+inline constexpr unsigned kHyper = 16;
+inline constexpr unsigned kMeta = 32;
+inline constexpr unsigned kCapsLock = 64;
+inline constexpr unsigned kNumLock = 128;
+constexpr unsigned parameter(unsigned bits) {
+    return bits + 1;
+}
+inline constexpr unsigned kNone = parameter(0);
+}  // namespace modifier
+
+// Decodes the terminals' modifier parameter. Meta counts as Alt; Num Lock changes nothing.
 Modifiers modifiersFromParameter(unsigned parameter);
 
 // What the PC gives for a named key with modifiers; nothing where it has no code (Ctrl with Alt,
@@ -60,6 +75,14 @@ std::optional<KeyResult> altCharacterKey(char32_t character);
 // Ctrl with the key of this ASCII character: the control code (Ctrl-A is 1, Ctrl-C is 3), or
 // what else the PC gives (Ctrl-2 is NUL 3, Ctrl-Space is a space).
 std::optional<KeyResult> ctrlCharacterKey(char32_t character);
+
+// A control byte from the terminal as the PC gives it: NUL is Ctrl-2 (NUL 3), LF (from a keypad)
+// and CR are Enter, DEL and BS are Backspace, every other code is itself (Ctrl-A is 1, Tab 9).
+KeyResult controlByteKey(std::uint8_t byte);
+
+// ESC and a byte at once: that key with Alt (Alt-A for "a" or "A", Alt-Enter for CR), where the PC
+// has a code for it.
+std::optional<KeyResult> altByteKey(std::uint8_t byte);
 
 // PC codes of keys that terminals send as control bytes or protocol key numbers.
 namespace pc {

@@ -5,20 +5,17 @@
 #include <string_view>
 
 #include "console/terminal/pc_keys.hpp"
-#include "console/terminal/sequence_keys.hpp"
 #include "console/terminal/sequence_parameters.hpp"
 
 namespace obc {
 namespace {
 
-constexpr unsigned kRelease = 3;
-
 // Key numbers of the protocol's functional keys.
-constexpr unsigned kEscape = 27;
-constexpr unsigned kEnter = 13;
-constexpr unsigned kTab = 9;
-constexpr unsigned kBackspace = 127;
-constexpr unsigned kBackspaceAlternative = 8;
+constexpr unsigned kEscapeNumber = 27;
+constexpr unsigned kEnterNumber = 13;
+constexpr unsigned kTabNumber = 9;
+constexpr unsigned kBackspaceNumber = 127;
+constexpr unsigned kBackspaceAlternativeNumber = 8;
 constexpr unsigned kFirstFunctional = 57344;
 constexpr unsigned kCapsLock = 57358;
 constexpr unsigned kNumLock = 57360;  // Caps, Scroll and Num Lock are 57358 to 57360
@@ -78,13 +75,13 @@ std::optional<KeyResult> editingKey(unsigned code, Modifiers m) {
         return std::nullopt;
     }
     switch (code) {
-        case kEscape:
+        case kEscapeNumber:
             return m.alt ? extendedKey(pc::kAltEsc) : key::kEsc;
-        case kEnter:
+        case kEnterNumber:
             return m.alt    ? extendedKey(pc::kAltEnter)
                    : m.ctrl ? ordinaryKey(pc::kCtrlEnter)
                             : key::kEnter;
-        case kTab:
+        case kTabNumber:
             return m.alt     ? extendedKey(pc::kAltTab)
                    : m.ctrl  ? extendedKey(pc::kCtrlTab)
                    : m.shift ? extendedKey(pc::kShiftTab)
@@ -97,8 +94,8 @@ std::optional<KeyResult> editingKey(unsigned code, Modifiers m) {
 }
 
 bool isEditingKey(unsigned code) {
-    return code == kEscape || code == kEnter || code == kTab || code == kBackspace ||
-           code == kBackspaceAlternative;
+    return code == kEscapeNumber || code == kEnterNumber || code == kTabNumber ||
+           code == kBackspaceNumber || code == kBackspaceAlternativeNumber;
 }
 
 bool goesDownWithoutCharacter(unsigned code) {
@@ -158,7 +155,7 @@ void functionalKey(unsigned code, Modifiers m, Time at, std::vector<DecodedInput
 }  // namespace
 
 void decodeProtocolKey(const ProtocolKey& event, Time at, std::vector<DecodedInput>& out) {
-    if (event.event == kRelease) {
+    if (event.event == key_event::kRelease) {
         return;
     }
     const Modifiers m = modifiersFromParameter(event.modifiers);

@@ -3,17 +3,25 @@
 #include <string_view>
 #include <vector>
 
-#include "console/terminal/key_decoder.hpp"
+#include "console/terminal/decoded_input.hpp"
+#include "console/terminal/pc_keys.hpp"
 
 namespace obc {
+
+// The events of a key, in the second part of a sequence's modifier field (CSI 1 ; 5:3 A).
+namespace key_event {
+inline constexpr unsigned kPress = 1;
+inline constexpr unsigned kRepeat = 2;
+inline constexpr unsigned kRelease = 3;
+}  // namespace key_event
 
 // One key event of the progressive keyboard protocol ("CSI code:shifted:base ; modifiers:event ;
 // text u"), or of the "CSI 27 ; modifiers ; code ~" form of other keys with modifiers.
 struct ProtocolKey {
     unsigned code = 0;     // the key's unshifted character, or a functional key number
     unsigned shifted = 0;  // the shifted character when reported, else 0
-    unsigned modifiers = 1;
-    unsigned event = 1;     // 1 press, 2 repeat, 3 release
+    unsigned modifiers = modifier::kNone;
+    unsigned event = key_event::kPress;
     std::string_view text;  // the text's code points separated by ':', when reported
 };
 

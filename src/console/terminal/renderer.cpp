@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "console/cp437.hpp"
+#include "console/terminal/colour_sequences.hpp"
 #include "console/terminal/escape_codes.hpp"
+#include "console/terminal/nearest_colour.hpp"
 #include "console/terminal/terminal_colour.hpp"
 #include "console/terminal/too_small_notice.hpp"
 
@@ -20,9 +22,17 @@ std::uint32_t packed(Rgb8 colour) {
     return (std::uint32_t{colour.red} << 16) | (std::uint32_t{colour.green} << 8) | colour.blue;
 }
 
-Rgb8 unpacked(std::uint32_t ink) {
-    return {static_cast<std::uint8_t>(ink >> 16), static_cast<std::uint8_t>(ink >> 8),
-            static_cast<std::uint8_t>(ink)};
+// The rows or columns, 1-based and inclusive, of a span of at most `limit` centred in `size`.
+struct Span {
+    int first;
+    int last;
+};
+Span centredSpan(int size, int limit) {
+    if (size <= limit) {
+        return {1, size};
+    }
+    const int first = (size - limit) / 2 + 1;
+    return {first, first + limit - 1};
 }
 
 std::size_t utf8Length(char32_t glyph) {
@@ -79,7 +89,7 @@ void Renderer::renderTooSmall(std::string& out) {
     }
     setInk(model_ == ColourModel::linuxConsole
                ? static_cast<std::uint32_t>(linuxColourIndex(kNoticeAttribute))
-               : packed(rgb8FromRgb6(kVgaPalette[kNoticeAttribute])),
+               : inkOfColour(kVgaPalette[kNoticeAttribute]),
            out);
     const int top = (placement_.terminalRows - static_cast<int>(lines.size())) / 2 + 1;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -98,15 +108,23 @@ void Renderer::forgetTerminal() {
     ink_.reset();
 }
 
-// Puts every attribute off and writes blanks on black over the whole terminal, or over all of it
-// but the picture, whose cells are then sent whole. Blanks are written rather than erased because
-// not every terminal erases in the current background colour.
+// Puts every attribute off and the background black, and erases the whole terminal. Where erasing
+// paints in that black, the picture's cells are then blank; elsewhere blanks are written over a
+// bounded box around the picture (all of it but the picture, whose cells are then sent whole).
 void Renderer::paintBlack(bool wholeTerminal, std::string& out) {
     forgetTerminal();
-    out += model_ == ColourModel::linuxConsole ? escape::kLinuxBlackBackground
-                                               : escape::kBlackBackground;
-    const int rows = placement_.terminalRows;
-    const int columns = placement_.terminalColumns;
+    out += colour::blackBackground(model_);
+    out += escape::kEraseDisplay;
+    if (!profile_.backgroundErase) {
+        paintBlanks(wholeTerminal, out);
+    } else if (!wholeTerminal) {
+        front_.fill(ShownCell{U' ', 0});
+    }
+}
+
+void Renderer::paintBlanks(bool wholeTerminal, std::string& out) {
+    const Span rows = centredSpan(placement_.terminalRows, kBlackBoxRows);
+    const Span columns = centredSpan(placement_.terminalColumns, kBlackBoxColumns);
     const int pictureTop = placement_.rowOffset + 1;
     const int pictureLeft = placement_.columnOffset + 1;
     const int pictureRight = placement_.columnOffset + Screen::kColumns;
@@ -116,13 +134,13 @@ void Renderer::paintBlack(bool wholeTerminal, std::string& out) {
             out.append(static_cast<std::size_t>(to - from + 1), ' ');
         }
     };
-    for (int row = 1; row <= rows; ++row) {
+    for (int row = rows.first; row <= rows.last; ++row) {
         const bool pictureRow = row >= pictureTop && row < pictureTop + Screen::kRows;
         if (wholeTerminal || !pictureRow) {
-            blanks(row, 1, columns);
+            blanks(row, columns.first, columns.last);
         } else {
-            blanks(row, 1, pictureLeft - 1);
-            blanks(row, pictureRight + 1, columns);
+            blanks(row, columns.first, pictureLeft - 1);
+            blanks(row, pictureRight + 1, columns.last);
         }
     }
 }
@@ -154,7 +172,7 @@ void Renderer::drawCells(const Screen& screen, std::string& out) {
         const ShownCell& now = front_[i];
         if (now.glyph != wanted.glyph || (!blank && now.ink != wanted.ink)) {
             const int index = static_cast<int>(i);
-            drawCell(index / Screen::kColumns + 1, index % Screen::kColumns + 1, wanted, out);
+            drawCell(Screen::rowAt(index), Screen::columnAt(index), wanted, out);
         }
     }
 }
@@ -233,12 +251,7 @@ void Renderer::setInk(std::uint32_t ink, std::string& out) {
     if (ink_ == ink) {
         return;
     }
-    if (model_ == ColourModel::linuxConsole) {
-        escape::appendLinuxForeground(out, static_cast<int>(ink),
-                                      ink_ ? static_cast<int>(*ink_) : -1);
-    } else {
-        escape::appendTrueColourForeground(out, unpacked(ink));
-    }
+    colour::appendForeground(out, model_, ink, ink_);
     ink_ = ink;
 }
 
@@ -278,17 +291,32 @@ void Renderer::hideCursor(std::string& out) {
     }
 }
 
-// The colour a glyph of this attribute is drawn in: its palette entry in 24 bits, or on the
-// Linux console the console's index for it.
+// The colour a glyph of this attribute is drawn in: on the Linux console the console's index for
+// it, which the palette loaded follows; elsewhere the colour of its palette entry.
 std::uint32_t Renderer::inkOf(const Screen& screen, int attribute) const {
     if (model_ == ColourModel::linuxConsole) {
         return static_cast<std::uint32_t>(linuxColourIndex(attribute));
     }
-    return packed(rgb8FromRgb6(screen.palette[static_cast<std::size_t>(attribute)]));
+    return inkOfColour(screen.palette[static_cast<std::size_t>(attribute)]);
+}
+
+// A colour as the model shows it: in 24 bits, or the index of the nearest colour it has.
+std::uint32_t Renderer::inkOfColour(Rgb6 colour) const {
+    const Rgb8 wanted = rgb8FromRgb6(colour);
+    switch (model_) {
+        case ColourModel::colours256:
+            return static_cast<std::uint32_t>(nearestColour256(wanted));
+        case ColourModel::colours16:
+            return static_cast<std::uint32_t>(nearestAnsiColour(wanted));
+        case ColourModel::trueColour:
+        case ColourModel::linuxConsole:
+            break;
+    }
+    return packed(wanted);
 }
 
 Renderer::ShownCell& Renderer::shown(int row, int column) {
-    return front_[static_cast<std::size_t>((row - 1) * Screen::kColumns + (column - 1))];
+    return front_[static_cast<std::size_t>(Screen::offsetOf(row, column))];
 }
 
 }  // namespace obc

@@ -12,9 +12,6 @@
 
 namespace obc {
 
-// How the terminal shows colour: 24-bit colour, or the Linux console's 16 programmable colours.
-enum class ColourModel { trueColour, linuxConsole };
-
 // Where the 80 by 30 picture stands on the terminal: the terminal's size and the picture's offset
 // (0-based), centred with the offsets rounded down.
 struct Placement {
@@ -29,6 +26,12 @@ struct Placement {
     static Placement centred(int rows, int columns);
 };
 
+// How much of a terminal without background colour erase is painted black with blanks around the
+// picture: a box of at most this many rows and columns, centred. Erasing gives the rest the
+// terminal's own background, so that a huge terminal costs no more than a large one.
+inline constexpr int kBlackBoxRows = 80;
+inline constexpr int kBlackBoxColumns = 256;
+
 // The bytes that give back what the renderer changed beyond the picture: the cursor's shape and,
 // on the Linux console, its palette. Fixed bytes, so that a crash handler can write them.
 constexpr std::string_view rendererRestore(ColourModel model) {
@@ -42,10 +45,10 @@ constexpr std::string_view rendererRestore(ColourModel model) {
 // since the last invalidate.
 class Renderer {
 public:
-    explicit Renderer(ColourModel model) : model_(model) {}
+    explicit Renderer(TerminalProfile profile) : profile_(profile), model_(profile.colours) {}
 
     // Forgets what the terminal shows (after entering colour mode, a resize or a resume): the next
-    // render paints the whole terminal black and sends the picture whole.
+    // render erases the terminal, paints it black and sends the picture whole.
     void invalidate(const Placement& placement);
     // Appends the bytes that bring the terminal from what it shows to `screen`. On a terminal too
     // small for the picture it shows the notice of renderTooSmall instead.
@@ -56,7 +59,7 @@ public:
 
 private:
     // A cell as the terminal shows it: its glyph (a blank as U+0020) and the colour it was drawn
-    // in, as 0xRRGGBB or, on the Linux console, a colour index.
+    // in, as 0xRRGGBB in 24-bit colour, else a colour index of the model.
     struct ShownCell {
         char32_t glyph = U' ';
         std::uint32_t ink = 0;
@@ -70,6 +73,7 @@ private:
 
     void forgetTerminal();
     void paintBlack(bool wholeTerminal, std::string& out);
+    void paintBlanks(bool wholeTerminal, std::string& out);
     void loadPalette(const Screen& screen, std::string& out);
     void drawCells(const Screen& screen, std::string& out);
     void drawCell(int row, int column, ShownCell wanted, std::string& out);
@@ -81,8 +85,10 @@ private:
     void wrote(Position at);
 
     std::uint32_t inkOf(const Screen& screen, int attribute) const;
+    std::uint32_t inkOfColour(Rgb6 colour) const;
     ShownCell& shown(int row, int column);
 
+    TerminalProfile profile_;
     ColourModel model_;
     Placement placement_;
     Showing showing_ = Showing::unknown;

@@ -3,7 +3,6 @@
 #include <array>
 #include <optional>
 
-#include "console/cp437.hpp"
 #include "console/terminal/pc_keys.hpp"
 #include "console/terminal/protocol_keys.hpp"
 #include "console/terminal/sequence_parameters.hpp"
@@ -11,7 +10,6 @@
 namespace obc {
 namespace {
 
-constexpr unsigned kRelease = 3;
 constexpr unsigned kPasteStart = 200;
 constexpr unsigned kPasteEnd = 201;
 constexpr unsigned kOtherKey = 27;  // CSI 27 ; modifiers ; code ~
@@ -32,6 +30,15 @@ constexpr std::array<LetterKey, 10> kLetterKeys = {{
     {'Q', NamedKey::f2},
     {'R', NamedKey::f3},
     {'S', NamedKey::f4},
+}};
+
+// The Linux console's F1 to F5: ESC [ [ and a letter.
+constexpr std::array<LetterKey, 5> kLinuxFunctionKeys = {{
+    {'A', NamedKey::f1},
+    {'B', NamedKey::f2},
+    {'C', NamedKey::f3},
+    {'D', NamedKey::f4},
+    {'E', NamedKey::f5},
 }};
 
 struct NumberKey {
@@ -77,138 +84,159 @@ auto find(const Table& table, char final) -> const typename Table::value_type* {
     return nullptr;
 }
 
+// The modifier parameter of a sequence (absent is none), with Alt added when an ESC came right
+// before the sequence.
+unsigned modifierParameter(std::optional<unsigned> value, bool alt) {
+    const unsigned bits = value && *value > 0 ? *value - 1 : 0;
+    return modifier::parameter(alt ? bits | modifier::kAlt : bits);
+}
+
 void namedKey(NamedKey key, unsigned modifiers, unsigned event, Time at,
               std::vector<DecodedInput>& out) {
-    if (event != kRelease) {
+    if (event != key_event::kRelease) {
         appendKey(pcKey(key, modifiersFromParameter(modifiers)), at, out);
     }
 }
 
 // CSI number ; modifiers:event ~, with the paste brackets and the other-keys form.
-PasteMark numberForm(const SequenceParameters& p, Time at, std::vector<DecodedInput>& out) {
+SequenceMark numberForm(const SequenceParameters& p, bool alt, Time at,
+                        std::vector<DecodedInput>& out) {
     const unsigned number = p.value(0).value_or(0);
-    const unsigned modifiers = p.value(1).value_or(1);
+    const unsigned modifiers = modifierParameter(p.value(1), alt);
     if (number == kPasteStart || number == kPasteEnd) {
-        return number == kPasteStart ? PasteMark::start : PasteMark::end;
+        return number == kPasteStart ? SequenceMark::pasteStart : SequenceMark::pasteEnd;
     }
     if (number == kOtherKey) {
         ProtocolKey key;
         key.code = p.value(2).value_or(0);
         key.modifiers = modifiers;
         decodeProtocolKey(key, at, out);
-        return PasteMark::none;
+        return SequenceMark::key;
     }
     for (const auto& entry : kNumberKeys) {
         if (entry.number == number) {
-            namedKey(entry.key, modifiers, p.value(1, 1).value_or(1), at, out);
+            namedKey(entry.key, modifiers, p.value(1, 1).value_or(key_event::kPress), at, out);
+            return SequenceMark::key;
         }
     }
-    return PasteMark::none;
+    return SequenceMark::none;
 }
 
 // rxvt's modified forms: CSI number $ (Shift), ^ (Ctrl), @ (Ctrl and Shift).
-void rxvtNumberForm(const SequenceParameters& p, char final, Time at,
-                    std::vector<DecodedInput>& out) {
-    constexpr unsigned kShift = 2, kCtrl = 5, kCtrlShift = 6;
-    const unsigned modifiers = final == '$' ? kShift : final == '^' ? kCtrl : kCtrlShift;
+SequenceMark rxvtNumberForm(const SequenceParameters& p, char final, bool alt, Time at,
+                            std::vector<DecodedInput>& out) {
+    const unsigned bits = final == '$'   ? modifier::kShift
+                          : final == '^' ? modifier::kCtrl
+                                         : modifier::kCtrl | modifier::kShift;
     const unsigned number = p.value(0).value_or(0);
     for (const auto& entry : kNumberKeys) {
         if (entry.number == number) {
-            namedKey(entry.key, modifiers, 1, at, out);
+            namedKey(entry.key, modifierParameter(modifier::parameter(bits), alt),
+                     key_event::kPress, at, out);
+            return SequenceMark::key;
         }
     }
+    return SequenceMark::none;
 }
 
-void protocolForm(const SequenceParameters& p, Time at, std::vector<DecodedInput>& out) {
+void protocolForm(const SequenceParameters& p, bool alt, Time at, std::vector<DecodedInput>& out) {
     const std::string_view text = p.field(2);
     decodeProtocolKey({.code = p.value(0).value_or(0),
                        .shifted = p.value(0, 1).value_or(0),
-                       .modifiers = p.value(1).value_or(1),
-                       .event = p.value(1, 1).value_or(1),
+                       .modifiers = modifierParameter(p.value(1), alt),
+                       .event = p.value(1, 1).value_or(key_event::kPress),
                        .text = text},
                       at, out);
 }
 
-PasteMark csi(const ControlSequence& s, Time at, std::vector<DecodedInput>& out) {
+// Answers and reports are no keys. The keyboard protocol's flags (CSI ? flags u) are handed on;
+// the device attributes (CSI ? ... c) are the last answer; the rest (the SGR mouse CSI < ... M,
+// the secondary attributes CSI > ... c) are swallowed.
+SequenceMark answer(const SequenceParameters& p, char final, Time at,
+                    std::vector<DecodedInput>& out) {
+    if (p.privateMarker() == '?' && final == 'u') {
+        out.push_back(
+            {DecodedInput::Kind::keyboardProtocol, std::to_string(p.value(0).value_or(0)), at});
+    }
+    const bool attributes = p.privateMarker() == '?' && final == 'c';
+    return attributes ? SequenceMark::lastAnswer : SequenceMark::none;
+}
+
+SequenceMark csi(const ControlSequence& s, Time at, std::vector<DecodedInput>& out) {
     const SequenceParameters p(s.parameters);
     if (!s.intermediates.empty()) {
-        return PasteMark::none;  // no key has intermediates
+        return SequenceMark::none;  // no key has intermediates
     }
     if (p.privateMarker() != 0) {
-        // Answers and reports (CSI ? flags u, CSI ? ... c, SGR mouse CSI < ... M) are no keys.
-        if (p.privateMarker() == '?' && s.final == 'u') {
-            out.push_back(
-                {DecodedInput::Kind::keyboardProtocol, std::to_string(p.value(0).value_or(0)), at});
-        }
-        return PasteMark::none;
+        return answer(p, s.final, at, out);
     }
     switch (s.final) {
         case '~':
-            return numberForm(p, at, out);
+            return numberForm(p, s.alt, at, out);
         case '$':
         case '^':
         case '@':
-            rxvtNumberForm(p, s.final, at, out);
-            return PasteMark::none;
+            return rxvtNumberForm(p, s.final, s.alt, at, out);
         case 'u':
-            protocolForm(p, at, out);
-            return PasteMark::none;
+            protocolForm(p, s.alt, at, out);
+            return SequenceMark::key;
         case 'Z':  // back tab
-            if (p.value(1, 1).value_or(1) != kRelease) {
-                appendKey(extendedKey(pc::kShiftTab), at, out);
+            if (p.value(1, 1).value_or(key_event::kPress) != key_event::kRelease) {
+                appendKey(extendedKey(s.alt ? pc::kAltTab : pc::kShiftTab), at, out);
             }
-            return PasteMark::none;
+            return SequenceMark::key;
         default:
             break;
     }
     if (const auto* rxvt = find(kRxvtArrows, s.final)) {
-        namedKey(rxvt->key, 1, 1, at, out);
-    } else if (const auto* letter = find(kLetterKeys, s.final)) {
-        // Only CSI letter and CSI 1 ; modifiers letter: other numbers are reports (a cursor
-        // position report is CSI row ; column R).
-        if (p.value(0).value_or(1) == 1) {
-            namedKey(letter->key, p.value(1).value_or(1), p.value(1, 1).value_or(1), at, out);
-        }
+        namedKey(rxvt->key, modifierParameter(modifier::parameter(modifier::kShift), s.alt),
+                 key_event::kPress, at, out);
+        return SequenceMark::key;
     }
-    return PasteMark::none;
+    // Only CSI letter and CSI 1 ; modifiers letter are keys: other numbers are reports (a cursor
+    // position report is CSI row ; column R).
+    const auto* letter = find(kLetterKeys, s.final);
+    if (letter == nullptr || p.value(0).value_or(1) != 1) {
+        return SequenceMark::none;
+    }
+    namedKey(letter->key, modifierParameter(p.value(1), s.alt),
+             p.value(1, 1).value_or(key_event::kPress), at, out);
+    return SequenceMark::key;
 }
 
-void ss3(const ControlSequence& s, Time at, std::vector<DecodedInput>& out) {
+SequenceMark ss3(const ControlSequence& s, Time at, std::vector<DecodedInput>& out) {
     const SequenceParameters p(s.parameters);
     // Some terminals put the modifiers after SS3 (SS3 5 A), some as in CSI (SS3 1 ; 5 A).
-    const unsigned modifiers = p.value(p.fieldCount() > 1 ? 1 : 0).value_or(1);
-    constexpr unsigned kCtrl = 5;
+    const unsigned modifiers = modifierParameter(p.value(p.fieldCount() > 1 ? 1 : 0), s.alt);
     if (const auto* letter = find(kLetterKeys, s.final)) {
-        namedKey(letter->key, modifiers, 1, at, out);
+        namedKey(letter->key, modifiers, key_event::kPress, at, out);
     } else if (const auto* rxvt = find(kRxvtArrows, s.final)) {
-        namedKey(rxvt->key, kCtrl, 1, at, out);
+        namedKey(rxvt->key, modifierParameter(modifier::parameter(modifier::kCtrl), s.alt),
+                 key_event::kPress, at, out);
     } else if (const auto* pad = find(kKeypadCharacters, s.final)) {
-        const char c = pad->character;
-        appendKey(c == '\r' ? key::kEnter : ordinaryKey(c), at, out);
+        const auto c = static_cast<std::uint8_t>(pad->character);
+        appendKey(s.alt ? altByteKey(c) : controlByteKey(c), at, out);
+    } else {
+        return SequenceMark::none;
     }
+    return SequenceMark::key;
 }
 
 }  // namespace
 
-PasteMark decodeSequence(const ControlSequence& sequence, Time at, std::vector<DecodedInput>& out) {
+SequenceMark decodeSequence(const ControlSequence& sequence, Time at,
+                            std::vector<DecodedInput>& out) {
     if (sequence.introducer == ControlSequence::Introducer::ss3) {
-        ss3(sequence, at, out);
-        return PasteMark::none;
+        return ss3(sequence, at, out);
     }
     return csi(sequence, at, out);
 }
 
-DecodedInput typedCharacter(char32_t codePoint, Time at) {
-    if (const auto byte = cp437FromUnicode(codePoint)) {
-        return {DecodedInput::Kind::key, ordinaryKey(static_cast<char>(*byte)), at};
+std::optional<KeyResult> linuxFunctionKey(char letter, bool alt) {
+    if (const auto* entry = find(kLinuxFunctionKeys, letter)) {
+        return pcKey(entry->key, {.alt = alt});
     }
-    return {DecodedInput::Kind::refused, {}, at};
-}
-
-void appendKey(std::optional<KeyResult> key, Time at, std::vector<DecodedInput>& out) {
-    if (key) {
-        out.push_back({DecodedInput::Kind::key, std::move(*key), at});
-    }
+    return std::nullopt;
 }
 
 }  // namespace obc

@@ -87,7 +87,7 @@ bool isCrash(int signal) {
 }
 
 [[noreturn]] void refused(const char* what) {
-    throw std::system_error(errno, std::generic_category(), std::string("obc-appgen: ") + what);
+    throw std::system_error(errno, std::generic_category(), what);
 }
 
 }  // namespace

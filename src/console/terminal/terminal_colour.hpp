@@ -6,25 +6,18 @@
 
 namespace obc {
 
-// A colour as terminals take it: red, green and blue of 0 to 255 each.
-struct Rgb8 {
-    std::uint8_t red = 0;
-    std::uint8_t green = 0;
-    std::uint8_t blue = 0;
+// How the terminal shows colour: 24-bit colour; the nearest of the 256-colour palette's fixed
+// colours; the nearest of the 16 ANSI colours; or the Linux console's 16 colours, which the
+// program loads with the picture's palette.
+enum class ColourModel { trueColour, colours256, colours16, linuxConsole };
 
-    friend bool operator==(const Rgb8&, const Rgb8&) = default;
+// What the renderer needs to know of a terminal besides its size.
+struct TerminalProfile {
+    ColourModel colours = ColourModel::trueColour;
+    // Erasing paints in the current background colour, so the terminal can be painted black by
+    // erasing it; otherwise erased cells take the terminal's own background.
+    bool backgroundErase = false;
 };
-
-// A 6-bit palette component scaled to 8 bits in proportion, rounded: 0 stays 0, 63 becomes 255,
-// 21 and 42 become 85 and 170 as on the VGA.
-constexpr std::uint8_t component8FromComponent6(std::uint8_t value) {
-    return static_cast<std::uint8_t>((value * 255u + kMaxComponent / 2u) / kMaxComponent);
-}
-
-constexpr Rgb8 rgb8FromRgb6(Rgb6 colour) {
-    return {component8FromComponent6(colour.red), component8FromComponent6(colour.green),
-            component8FromComponent6(colour.blue)};
-}
 
 // The Linux console numbers its 16 colours in ANSI order (1 red, 4 blue) where the PC attribute
 // order has 1 blue, 4 red: the two orders differ by swapping the red and blue bits.

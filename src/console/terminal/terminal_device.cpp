@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "console/terminal/escape_codes.hpp"
+#include "console/terminal/terminal_facts.hpp"
 #include "process/fd_io.hpp"
 
 namespace obc {
@@ -35,6 +36,8 @@ constexpr std::string_view kProtocolPop = "\x1b[<u";
 // The keyboard protocol's flags, then the device attributes, which every terminal answers: a
 // terminal without the protocol answers only the second.
 constexpr std::string_view kProtocolQuery = "\x1b[?u\x1b[c";
+// How long the answer to it is awaited from a terminal that does not answer at all.
+constexpr Time kAnswerWait{1'000'000};
 constexpr std::string_view kBell = "\a";
 
 std::string cursorUndo(ColourModel colours) {
@@ -43,12 +46,6 @@ std::string cursorUndo(ColourModel colours) {
 
 std::string resizeRequest(TerminalSize size) {
     return "\x1b[8;" + std::to_string(size.rows) + ";" + std::to_string(size.columns) + "t";
-}
-
-ColourModel coloursOfTerm() {
-    const char* term = std::getenv("TERM");
-    return term != nullptr && std::string_view(term) == "linux" ? ColourModel::linuxConsole
-                                                                : ColourModel::trueColour;
 }
 
 timespec timespecOf(Time wait) {
@@ -61,11 +58,15 @@ timespec timespecOf(Time wait) {
 std::unique_ptr<TerminalDevice> TerminalDevice::open() {
     const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
     if (fd < 0) {
-        throw TerminalUnavailable(std::string("obc-appgen: no terminal to run on: ") +
-                                  std::strerror(errno));
+        throw TerminalUnavailable(std::string("no terminal to run on: ") + std::strerror(errno));
     }
     try {
-        auto device = std::make_unique<TerminalDevice>(fd, Options{coloursOfTerm(), true});
+        const TerminalChoice choice = chooseTerminal(readTerminalFacts());
+        if (!choice.profile) {
+            throw TerminalUnavailable(choice.refusal);
+        }
+        auto device = std::make_unique<TerminalDevice>(
+            fd, Options{choice.profile->colours, true, choice.profile->backgroundErase});
         device->ownedFd_ = fd;
         return device;
     } catch (...) {
@@ -79,11 +80,10 @@ TerminalDevice::TerminalDevice(int fd, Options options)
       options_(options),
       start_(std::chrono::steady_clock::now()),
       restore_(fd),
-      renderer_(options.colours) {
+      renderer_(TerminalProfile{options.colours, options.backgroundErase}) {
     const auto modes = readModes(fd);
     if (!modes) {
-        throw TerminalUnavailable(std::string("obc-appgen: no terminal to run on: ") +
-                                  std::strerror(errno));
+        throw TerminalUnavailable(std::string("no terminal to run on: ") + std::strerror(errno));
     }
     found_ = *modes;
 }
@@ -109,6 +109,7 @@ void TerminalDevice::enterColourMode() {
     if (!queried_) {
         queried_ = true;
         send(kProtocolQuery);
+        decoder_.awaitAnswer(now() + kAnswerWait);
     }
     askToGrow();
 }
@@ -340,6 +341,9 @@ void TerminalDevice::takeDecoded() {
             case DecodedInput::Kind::key:
                 events_.push_back({std::move(input.key), input.at});
                 break;
+            case DecodedInput::Kind::text:
+                events_.push_back({std::move(input.key), input.at, true});
+                break;
             case DecodedInput::Kind::keyDown:
                 events_.push_back({KeyResult{}, input.at});
                 break;
@@ -424,7 +428,7 @@ void TerminalDevice::failed(const char* doing) {
     if (error == EIO) {
         endBy(SIGHUP);
     }
-    throw std::system_error(error, std::generic_category(), std::string("obc-appgen: ") + doing);
+    throw std::system_error(error, std::generic_category(), doing);
 }
 
 void TerminalDevice::endBy(int signal) {

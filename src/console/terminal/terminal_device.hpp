@@ -43,6 +43,8 @@ public:
         // An ending signal, or the terminal's hang-up, ends the process by that signal once the
         // terminal is given back; false throws TerminalEnded instead.
         bool endBySignal = true;
+        // Erasing paints in the current background colour (bce).
+        bool backgroundErase = false;
     };
 
     // How long a poll that finds nothing waits for input: short at first, so that a polling loop

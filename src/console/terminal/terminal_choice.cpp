@@ -1,0 +1,67 @@
+#include "console/terminal/terminal_choice.hpp"
+
+#include <array>
+#include <string_view>
+
+namespace obc {
+namespace {
+
+// Families of terminal emulators that show 24-bit colour whatever colour count their entry
+// declares (xterm's TERM=xterm declares 8); matched as the start of TERM.
+constexpr std::array<std::string_view, 16> kEmulatorFamilies = {
+    "xterm",     "rxvt",  "st",   "putty",   "konsole", "gnome",  "vte",   "mlterm",
+    "alacritty", "kitty", "foot", "wezterm", "contour", "mintty", "iterm", "tmux",
+};
+
+bool ofEmulatorFamily(std::string_view term) {
+    for (std::string_view family : kEmulatorFamilies) {
+        if (term.starts_with(family)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TerminalChoice refused(std::string why) {
+    return {std::nullopt, why};
+}
+
+TerminalChoice drawnWith(ColourModel colours, const TerminalFacts& facts) {
+    return {TerminalProfile{colours, facts.known && facts.backgroundErase}, {}};
+}
+
+}  // namespace
+
+TerminalChoice chooseTerminal(const TerminalFacts& facts) {
+    const std::string_view term = facts.term;
+    if (term.empty()) {
+        return refused("the terminal's type is not known (TERM is not set)");
+    }
+    if (term == "dumb" || (facts.known && !facts.placesCursor)) {
+        return refused("this terminal (TERM=" + facts.term +
+                       ") cannot place the cursor; a full-screen terminal is needed");
+    }
+    const bool hinted =
+        !facts.colourTerm.empty() || !facts.termProgram.empty() || ofEmulatorFamily(term);
+    if (!facts.known && !hinted) {
+        return refused("the terminal type \"" + facts.term +
+                       "\" is not in the terminal database; set TERM to this terminal's type");
+    }
+    if (facts.colourTerm == "truecolor" || facts.colourTerm == "24bit") {
+        return drawnWith(ColourModel::trueColour, facts);
+    }
+    if (term == "linux") {
+        return drawnWith(ColourModel::linuxConsole, facts);
+    }
+    const bool screenTerm = term.starts_with("screen");
+    if ((screenTerm && facts.multiplexer != Multiplexer::tmux) ||
+        facts.termProgram == "Apple_Terminal") {
+        return drawnWith(ColourModel::colours256, facts);
+    }
+    if (facts.known && facts.colours < 256 && !screenTerm && !ofEmulatorFamily(term)) {
+        return drawnWith(ColourModel::colours16, facts);
+    }
+    return drawnWith(ColourModel::trueColour, facts);
+}
+
+}  // namespace obc

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "console/terminal/terminal_colour.hpp"
+
+namespace obc {
+
+// The multiplexer the program runs in directly, if any.
+enum class Multiplexer { none, screen, tmux };
+
+// What the environment and the terminal database say about the terminal.
+struct TerminalFacts {
+    std::string term;         // TERM; empty when unset
+    std::string colourTerm;   // COLORTERM
+    std::string termProgram;  // TERM_PROGRAM
+    Multiplexer multiplexer = Multiplexer::none;
+    // From the terminal database's entry for TERM:
+    bool known = false;            // it has one
+    bool placesCursor = false;     // cursor addressing (cup)
+    int colours = 0;               // the colours it declares (colors), 0 for none
+    bool backgroundErase = false;  // background colour erase (bce)
+};
+
+// How the program draws on the terminal, or why it cannot run there.
+struct TerminalChoice {
+    std::optional<TerminalProfile> profile;
+    std::string refusal;  // when there is no profile: a message for standard error
+};
+
+// The one table from what is known of the terminal to how the picture is drawn on it:
+// - refused: TERM unset or dumb, an entry without cursor addressing, or a TERM the database does
+//   not know with no other sign of a terminal emulator (COLORTERM, TERM_PROGRAM, a TERM of a
+//   family of emulators);
+// - 24-bit colour with COLORTERM=truecolor or 24bit, whatever else is said;
+// - the Linux console's own 16 colours with TERM=linux;
+// - 256 colours in GNU screen and with a screen TERM outside tmux (GNU screen drops 24-bit
+//   colour), and in Apple's Terminal;
+// - 16 colours for a terminal the database knows with fewer than 256 colours that is not of a
+//   family of emulators that show 24-bit colour whatever their entry says (xterm, rxvt, ...);
+// - 24-bit colour otherwise.
+TerminalChoice chooseTerminal(const TerminalFacts& facts);
+
+}  // namespace obc

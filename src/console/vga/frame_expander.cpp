@@ -1,0 +1,81 @@
+#include "console/vga/frame_expander.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace obc {
+namespace {
+
+// The attributes whose pixel differs between two tables, one bit each.
+std::uint16_t changedAttributes(const PixelTable& before, const PixelTable& after) {
+    std::uint16_t changed = 0;
+    for (std::size_t attribute = 0; attribute < before.size(); ++attribute) {
+        if (before[attribute] != after[attribute]) {
+            changed = static_cast<std::uint16_t>(changed | (1u << attribute));
+        }
+    }
+    return changed;
+}
+
+void expandCell(const VgaFrame& frame, std::size_t cell, const PixelTable& pixels,
+                PixelTarget target) {
+    const int left = static_cast<int>(cell % Screen::kColumns) * kGlyphWidth;
+    const int top = static_cast<int>(cell / Screen::kColumns) * kGlyphHeight;
+    const auto scale = static_cast<std::size_t>(target.scale);
+    for (int y = 0; y < kGlyphHeight; ++y) {
+        const std::uint8_t* in = frame.row(top + y) + left;
+        std::uint32_t* out = target.pixels +
+                             static_cast<std::size_t>(top + y) * scale * target.pitch +
+                             static_cast<std::size_t>(left) * scale;
+        std::uint32_t* first = out;
+        for (int x = 0; x < kGlyphWidth; ++x) {
+            out = std::fill_n(out, scale, pixels[in[x]]);
+        }
+        // The further rows of a scaled pixel row are copies of the first.
+        for (std::size_t copy = 1; copy < scale; ++copy) {
+            std::memcpy(first + copy * target.pitch, first, kGlyphWidth * scale * sizeof *first);
+        }
+    }
+}
+
+}  // namespace
+
+PixelTable rgbaPixels(const Palette& palette) {
+    PixelTable table{};
+    for (std::size_t attribute = 0; attribute < palette.size(); ++attribute) {
+        const Rgb8 colour = rgb8FromRgb6(palette[attribute]);
+        const std::uint8_t bytes[4] = {colour.red, colour.green, colour.blue, 255};
+        std::memcpy(&table[attribute], bytes, sizeof bytes);
+    }
+    return table;
+}
+
+std::optional<FrameRect> FrameExpander::expand(VgaFrame& frame, const PixelTable& pixels,
+                                               PixelTarget target) {
+    const std::uint16_t recoloured = written_ ? changedAttributes(*written_, pixels) : 0xFFFF;
+    const std::bitset<kCellCount> redrawn = frame.takeRedrawn();
+    written_ = pixels;
+    int top = Screen::kRows;
+    int bottom = -1;
+    int left = Screen::kColumns;
+    int right = -1;
+    for (std::size_t cell = 0; cell < kCellCount; ++cell) {
+        if (!redrawn.test(cell) && (frame.inksOf(cell) & recoloured) == 0) {
+            continue;
+        }
+        expandCell(frame, cell, pixels, target);
+        const int row = static_cast<int>(cell / Screen::kColumns);
+        const int column = static_cast<int>(cell % Screen::kColumns);
+        top = std::min(top, row);
+        bottom = std::max(bottom, row);
+        left = std::min(left, column);
+        right = std::max(right, column);
+    }
+    if (bottom < 0) {
+        return std::nullopt;
+    }
+    return FrameRect{left * kGlyphWidth, top * kGlyphHeight, (right - left + 1) * kGlyphWidth,
+                     (bottom - top + 1) * kGlyphHeight};
+}
+
+}  // namespace obc

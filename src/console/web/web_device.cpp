@@ -1,0 +1,213 @@
+#include "console/web/web_device.hpp"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <utility>
+
+// The calls into the page. `obcPage` is the page's own script (web/page.js); these are only the
+// glue between its promises and the device.
+
+// Hands the page the way to deliver keys: it writes a key's name and code into `text` and calls
+// obc_web_key_down with the device's address.
+EM_JS(void, obc_page_attach, (void* device, char* text, int half), {
+    obcPage.attach(function(event, modifiers) {
+        stringToUTF8(event.key, text, half);
+        stringToUTF8(event.code, text + half, half);
+        return _obc_web_key_down(device, modifiers, event.timeStamp) != 0;
+    });
+});
+EM_JS(void, obc_page_detach, (), { obcPage.attach(null); });
+
+EM_JS(void, obc_page_show, (const void* pixels, int width, int height, int x, int y, int w, int h),
+      {
+          obcPage.show(
+              new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width,
+                            height),
+              x, y, w, h);
+      });
+EM_JS(void, obc_page_colour_mode, (int on), { obcPage.colourMode(on != 0); });
+EM_JS(void, obc_page_beep, (), { obcPage.beep(); });
+
+// Resolves when a key came, or after `ms` milliseconds (never, when negative).
+EM_ASYNC_JS(void, obc_page_wait_input, (double ms), { await obcPage.waitForInput(ms); });
+// Resolves on the next animation frame, and not before `ms` milliseconds have passed.
+EM_ASYNC_JS(void, obc_page_wait_frame, (double ms), { await obcPage.nextFrame(ms); });
+
+namespace obc {
+namespace {
+
+// The modifier bits the page passes with a key.
+constexpr int kShift = 1;
+constexpr int kCtrl = 2;
+constexpr int kAlt = 4;
+constexpr int kAltGraph = 8;
+
+double millisecondsOf(Time time) {
+    return static_cast<double>(time.count()) / 1000.0;
+}
+
+}  // namespace
+
+WebDevice::WebDevice(const VgaFont& font)
+    : frame_(font), canvas_(static_cast<std::size_t>(kFrameWidth * kFrameHeight)) {
+    obc_page_attach(this, keyText_.data(), static_cast<int>(kKeyTextHalf));
+}
+
+WebDevice::~WebDevice() {
+    obc_page_detach();
+}
+
+void WebDevice::enterColourMode() {
+    if (colourMode_) {
+        return;
+    }
+    colourMode_ = true;
+    expander_.invalidate();
+    obc_page_colour_mode(1);
+}
+
+void WebDevice::enterTextMode() {
+    if (!colourMode_) {
+        return;
+    }
+    colourMode_ = false;
+    shown_.reset();
+    obc_page_colour_mode(0);
+}
+
+void WebDevice::present(const Screen& screen, CursorShape cursor) {
+    if (cursor != cursor_) {
+        cursorLit_ = true;  // a cursor that appears or changes shape starts in its shown phase
+        nextBlink_ = now() + kBlinkPhase;
+    }
+    shown_ = screen;
+    cursor_ = cursor;
+    pollWait_ = kFirstPollWait;
+    show(screen, cursorLit_ ? cursor : CursorShape::hidden);
+}
+
+void WebDevice::presentPalette(const Screen& screen, int /*attribute*/) {
+    // What was drawn since the last frame is shown first in the colours it was drawn in, as a
+    // frame of its own, as on a display whose palette changes between two pictures.
+    if (shown_ && shown_->cells != screen.cells) {
+        Screen drawn = screen;
+        drawn.palette = shown_->palette;
+        showFrame(drawn);
+    }
+    showFrame(screen);
+}
+
+void WebDevice::showFrame(const Screen& screen) {
+    present(screen, CursorShape::hidden);
+    const Time slot = frames_.nextSlot(now());
+    obc_page_wait_frame(millisecondsOf(slot - now()));
+}
+
+void WebDevice::show(const Screen& screen, CursorShape cursor) {
+    if (!colourMode_) {
+        return;
+    }
+    frame_.draw(screen, cursor);
+    const PixelTarget target{canvas_.data(), static_cast<std::size_t>(kFrameWidth), 1};
+    if (const auto changed = expander_.expand(frame_, rgbaPixels(screen.palette), target)) {
+        obc_page_show(canvas_.data(), kFrameWidth, kFrameHeight, changed->x, changed->y,
+                      changed->width, changed->height);
+    }
+}
+
+void WebDevice::beep() {
+    obc_page_beep();
+}
+
+Time WebDevice::now() {
+    return Time{std::llround(emscripten_get_now() * 1000.0)};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys and waiting
+
+bool WebDevice::keyDown(int modifiers, Time at) {
+    BrowserKey key;
+    key.key = std::string_view(keyText_.data());
+    key.code = std::string_view(keyText_.data() + kKeyTextHalf);
+    key.shift = (modifiers & kShift) != 0;
+    key.ctrl = (modifiers & kCtrl) != 0;
+    key.alt = (modifiers & kAlt) != 0;
+    key.altGraph = (modifiers & kAltGraph) != 0;
+    PageKey result = pageKeyOf(key);
+    switch (result.kind) {
+        case PageKey::Kind::ignored:
+            return false;
+        case PageKey::Kind::refused:
+            beep();
+            return true;
+        case PageKey::Kind::key:
+        case PageKey::Kind::keyDown:
+            events_.push_back({std::move(result.key), at});
+            return true;
+    }
+    return false;
+}
+
+std::optional<KeyEvent> WebDevice::nextEvent(std::optional<Time> deadline) {
+    for (;;) {
+        if (auto event = takeEvent()) {
+            return event;
+        }
+        if (deadline && now() >= *deadline) {
+            return std::nullopt;
+        }
+        waitForInput(deadline);
+    }
+}
+
+std::optional<KeyEvent> WebDevice::pollEvent() {
+    auto event = takeEvent();
+    if (!event) {
+        waitForInput(now() + pollWait_);
+        event = takeEvent();
+    }
+    pollWait_ = event ? kFirstPollWait : std::min(2 * pollWait_, kLongestPollWait);
+    return event;
+}
+
+std::optional<KeyEvent> WebDevice::takeEvent() {
+    if (events_.empty()) {
+        return std::nullopt;
+    }
+    KeyEvent event = std::move(events_.front());
+    events_.pop_front();
+    return event;
+}
+
+void WebDevice::waitForInput(std::optional<Time> until) {
+    blinkIfDue();
+    const bool blinking = shown_ && cursor_ != CursorShape::hidden;
+    if (blinking && (!until || nextBlink_ < *until)) {
+        until = nextBlink_;
+    }
+    obc_page_wait_input(until ? std::max(0.0, millisecondsOf(*until - now())) : -1.0);
+    blinkIfDue();
+}
+
+// The cursor's blinking draws the cursor's cell only: no animation frame is asked for, and
+// nothing else is drawn while only the cursor changes.
+void WebDevice::blinkIfDue() {
+    if (!shown_ || cursor_ == CursorShape::hidden || now() < nextBlink_) {
+        return;
+    }
+    cursorLit_ = !cursorLit_;
+    nextBlink_ = now() + kBlinkPhase;
+    show(*shown_, cursorLit_ ? cursor_ : CursorShape::hidden);
+}
+
+}  // namespace obc
+
+// Called by the page for every key going down on the canvas (see obc_page_attach).
+extern "C" EMSCRIPTEN_KEEPALIVE int obc_web_key_down(obc::WebDevice* device, int modifiers,
+                                                     double at) {
+    return device->keyDown(modifiers, obc::Time{std::llround(at * 1000.0)}) ? 1 : 0;
+}

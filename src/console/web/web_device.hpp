@@ -1,0 +1,80 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "console/device.hpp"
+#include "console/terminal/frame_clock.hpp"
+#include "console/vga/frame_expander.hpp"
+#include "console/vga/vga_frame.hpp"
+#include "console/web/browser_keys.hpp"
+
+namespace obc {
+
+// The device of the web page: the VGA picture on the page's canvas, keys from the canvas's
+// keydown events. Built with emscripten and Asyncify: every wait awaits a promise of the page
+// (a key, a timeout, an animation frame), so the browser stays responsive while the program
+// blocks as it does on a console.
+//
+// The page reaches the device through the functions it is given on construction (see
+// web_device.cpp); they take the device's address, so no global state is involved.
+class WebDevice : public Device {
+public:
+    // The PC cursor blinks: 16 frames of 60 Hz shown, 16 hidden.
+    static constexpr Time kBlinkPhase{266'667};
+    // How long a poll that finds nothing waits for input: short at first, doubling while
+    // nothing happens. A key ends the wait at once.
+    static constexpr Time kFirstPollWait{4'000};
+    static constexpr Time kLongestPollWait{96'000};
+
+    explicit WebDevice(const VgaFont& font);
+    ~WebDevice() override;
+    WebDevice(const WebDevice&) = delete;
+    WebDevice& operator=(const WebDevice&) = delete;
+
+    void enterColourMode() override;
+    void enterTextMode() override;
+    void present(const Screen& screen, CursorShape cursor) override;
+    void presentPalette(const Screen& screen, int attribute) override;
+    void beep() override;
+    Time now() override;
+    std::optional<KeyEvent> nextEvent(std::optional<Time> deadline) override;
+    std::optional<KeyEvent> pollEvent() override;
+
+    // A key going down in the page, its name and code written by the page into keyText().
+    // True when the program takes it, so that the page prevents its default action.
+    bool keyDown(int modifiers, Time at);
+    // Where the page writes a key's name and its code, each NUL-terminated.
+    char* keyText() { return keyText_.data(); }
+    static constexpr std::size_t kKeyTextHalf = 64;
+
+private:
+    // Draws the picture and puts what changed on the canvas.
+    void show(const Screen& screen, CursorShape cursor);
+    // Shows one picture as a frame of its own, then waits for an animation frame and the next
+    // slot of the frame clock.
+    void showFrame(const Screen& screen);
+    // Waits for input until `until` at most (nothing: no limit), blinking the cursor meanwhile.
+    void waitForInput(std::optional<Time> until);
+    void blinkIfDue();
+    std::optional<KeyEvent> takeEvent();
+
+    VgaFrame frame_;
+    FrameExpander expander_;
+    std::vector<std::uint32_t> canvas_;  // the canvas's pixels, RGBA bytes in memory order
+    FrameClock frames_{Time{0}};
+    std::deque<KeyEvent> events_;  // delivered in order
+    std::array<char, 2 * kKeyTextHalf> keyText_{};
+
+    bool colourMode_ = false;
+    std::optional<Screen> shown_;  // the latest picture, for the cursor's blinking
+    CursorShape cursor_ = CursorShape::hidden;
+    bool cursorLit_ = true;  // the blinking cursor is in its shown phase
+    Time nextBlink_{};
+    Time pollWait_ = kFirstPollWait;
+};
+
+}  // namespace obc

@@ -1,0 +1,217 @@
+// The web page in headless Chromium, driven through keyboard events as an applicant would.
+import assert from 'node:assert/strict';
+import {after, before, test} from 'node:test';
+
+import {
+  answer, drawPicture, fontGlyphs, kVgaColours, openPage, readCells, canvasPixels, readScreen,
+  sleep, startBrowser, waitForDownload, waitForEnd, waitForText,
+} from './page.mjs';
+
+let session;
+let glyphs;
+
+before(async () => {
+  glyphs = await fontGlyphs();
+  session = await startBrowser();
+});
+after(async () => {
+  await session?.close();
+});
+
+const kSelectorLine = '     aPPLY FoR DiSTRo          ';
+const kReturnPrompt = 'Hit any key to return to system';
+
+// Title fade, then Down and Enter: the Coder Infoform.
+async function openCoderForm(page) {
+  await waitForText(page, glyphs, kSelectorLine);
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('Enter');
+  await waitForText(page, glyphs, '\xB3Coder Infoform\xB3');
+}
+
+const kCoderTemplate = [
+  '\xDA' + '\xC4'.repeat(14) + '\xBF',
+  '\xB3Coder Infoform\xB3',
+  '\xC0' + '\xC4'.repeat(14) + '\xD9',
+  '',
+  '         Name:                 [................................]',
+  '',
+  '         Alias:                [................................]',
+  '',
+  '         Initials:             [........]',
+  '         (for filename',
+  '         max 8 char.)',
+  '',
+  '         Language(s) you       [........] [........] [........] [........]',
+  '         program in:',
+  '',
+  '         Length it would',
+  '         take you to code',
+  '         a small intro',
+  '         for a BBS:            [..................]',
+  '',
+  '         Phone #, where we',
+  '         can reach u if',
+  '         neccessary:           [...-...-....]',
+  '',
+  '          why do u wish to join oBSiDiAN COURiERS?',
+  '',
+  '[.........................................................]',
+  '[.........................................................]',
+];
+
+// [row, column, answer] in the order the form asks them.
+const kCoderAnswers = [
+  [5, 33, 'John Doe'],
+  [7, 33, 'jd'],
+  [9, 33, 'jd'],
+  [13, 33, 'C'],
+  [13, 44, 'asm'],
+  [13, 55, 'Pascal'],
+  [13, 66, 'C++'],
+  [19, 33, '2 days'],
+  [23, 33, '555-123-4567'],
+  [27, 2, 'I like to code'],
+  [28, 2, 'and demos'],
+];
+
+const kCoderFile = [
+  'aPPLYiNG FoR CoDeR',
+  '--------------------------------------',
+  '',
+  'NAME        :  John Doe',
+  '',
+  'ALIAS       :  jd',
+  '',
+  'PROGRAMMING :  C',
+  'LANGUAGES   :  asm',
+  '            :  Pascal',
+  '            :  C++',
+  '',
+  'TIME TO CODE',
+  'SMALL LOADER:  2 days',
+  '',
+  'VOICE #     :  555-123-4567',
+  '',
+  'Y R U WORTHY:  I like to code',
+  '            :  and demos',
+].map((line) => line + '\r\n').join('');
+
+// The filled form: the template in blue, the answers in green over their guides.
+function filledCoderForm(row, column) {
+  const answered = kCoderAnswers.find(([r, c, text]) =>
+    r === row && column >= c && column < c + text.length);
+  if (answered) {
+    return [answered[2].charCodeAt(column - answered[1]), kVgaColours[2]];
+  }
+  const text = kCoderTemplate[row - 1] || '';
+  const code = column <= text.length ? text.charCodeAt(column - 1) : 32;
+  return [code, kVgaColours[1]];
+}
+
+// Levels of attribute 11 during the title: up from 1 to 53, down to 0, up again to 53.
+function titleRamps() {
+  const levels = [];
+  for (let level = 1; level <= 53; ++level) levels.push(level);
+  for (let level = 52; level >= 0; --level) levels.push(level);
+  for (let level = 1; level <= 53; ++level) levels.push(level);
+  return levels.map((level) => Math.round((level * 255) / 63));
+}
+
+test('a whole Coder run: fading credits, the filled form, the file as a download', async () => {
+  const {page, errors, downloads} = await openPage(session);
+  await openCoderForm(page);
+
+  // The credits, frame by frame until the selector's frame: each level of the three ramps in
+  // a frame of its own, in order, none dropped; one more frame shows the credits just drawn in
+  // the first level's colour.
+  const reds = (await page.evaluate(() => window.obcRecord.frames)).map((frame) => frame.red);
+  const ramps = titleRamps();
+  const shown = [];
+  let frameCount = 0;
+  for (const red of reds.slice(reds.findIndex((r) => r > 0))) {
+    if (shown.length === ramps.length && red === shown.at(-1)) {
+      break;
+    }
+    if (red !== shown.at(-1)) {
+      shown.push(red);
+    }
+    ++frameCount;
+  }
+  assert.deepEqual(shown, ramps);
+  assert.equal(frameCount, 159);
+
+  await answer(page, kCoderAnswers.slice(0, -1).map(([, , text]) => text));
+  await page.keyboard.type(kCoderAnswers.at(-1)[2]);
+  await waitForText(page, glyphs, 'and demos');
+  await sleep(100);
+  const pixels = await canvasPixels(page);
+  const cursor = [28, 2 + 'and demos'.length, kVgaColours[2]];
+  const withCursor = drawPicture(glyphs, filledCoderForm, cursor);
+  const withoutCursor = drawPicture(glyphs, filledCoderForm);
+  if (!pixels.equals(withCursor) && !pixels.equals(withoutCursor)) {
+    const screen = readCells(pixels, glyphs);
+    assert.fail(`the canvas differs from the filled form; it reads:\n${screen.rows.join('\n')}`);
+  }
+
+  await page.keyboard.press('Enter');
+  const ended = await waitForEnd(page, 40000);
+  assert.equal(ended, 'obc-appgen: application saved as JD.APP');
+  const file = await waitForDownload(downloads);
+  assert.equal(file.name, 'JD.APP');
+  assert.equal(file.bytes.toString('latin1'), kCoderFile);
+  assert.equal(await page.$eval('#download', (a) => a.textContent), 'Download JD.APP');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('Esc at the selector aborts; the page offers to start again, and a new run fades in', async () => {
+  const {page, errors} = await openPage(session);
+  await waitForText(page, glyphs, kSelectorLine);
+  await page.keyboard.press('Escape');
+  assert.equal(await waitForEnd(page), 'The application generator has ended.');
+  assert.equal(await page.$eval('#download', (a) => a.hidden), true);
+
+  await page.evaluate(() => { window.obcRecord.frames.length = 0; });
+  await page.click('#again');
+  await waitForText(page, glyphs, kSelectorLine);
+  const reds = await page.evaluate(() => window.obcRecord.frames.map((frame) => frame.red));
+  assert.ok(reds.includes(255 * 53 / 63 | 0) || reds.includes(Math.round(255 * 53 / 63)));
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('Ctrl-C in an answer ends with *Break* and the key prompt in the canvas', async () => {
+  const {page, errors} = await openPage(session);
+  await openCoderForm(page);
+  await page.keyboard.type('John');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('c');
+  await page.keyboard.up('Control');
+  const screen = await waitForText(page, glyphs, kReturnPrompt);
+  await sleep(1500);
+  assert.equal(screen.rows[4].trimEnd(),
+               '         Name:                 [John*Break*' + '.'.repeat(21) + ']');
+  assert.equal(screen.rows[5].slice(0, kReturnPrompt.length), kReturnPrompt);
+  await page.keyboard.press('Shift');
+  assert.equal(await waitForEnd(page), 'The application generator has ended.');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('initials that name a drive: the failure report and its prompt in the canvas', async () => {
+  const {page, errors, downloads} = await openPage(session);
+  await openCoderForm(page);
+  await answer(page, ['John Doe', 'jd', 'a:', '', '', '', '', '', '', '', '']);
+  const screen = await waitForText(page, glyphs, kReturnPrompt);
+  await sleep(1500);  // a key within the prompt's first second is taken for one already on its way
+  const report = screen.rows.find((row) => row.startsWith('Device unavailable'));
+  assert.match(report || screen.rows.join('\n'),
+               /^Device unavailable in module APPFILE  at address [0-9A-F]{4}:[0-9A-F]{4} *$/);
+  await page.keyboard.press('Enter');
+  assert.equal(await waitForEnd(page),
+               'The application generator stopped after a failure.');
+  assert.equal(await page.$eval('#download', (a) => a.hidden), true);
+  assert.deepEqual(errors, []);
+  await page.close();
+});

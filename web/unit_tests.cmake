@@ -1,0 +1,45 @@
+# The core's unit tests that do not depend on the platform, built with emscripten and run under
+# node. Death tests, real file-system faults and terminals stay with the native build.
+
+# GoogleTest from Debian's source package, built here with emcc.
+set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+foreach(target gtest gtest_main)
+  target_compile_options(${target} PRIVATE -w)
+endforeach()
+
+set(tests ${PROJECT_SOURCE_DIR}/tests)
+add_library(obc_web_test_support STATIC ${tests}/support/scripted_device.cpp)
+target_include_directories(obc_web_test_support PUBLIC ${tests})
+target_link_libraries(obc_web_test_support PUBLIC obc_core gtest)
+
+# Each area's tests, less those that need the platform itself.
+set(node_areas appfile console run screens vga web)
+set(native_only
+  ${tests}/appfile/file_faults_test.cpp  # a full disk, read-only mounts, locks, limits
+  ${tests}/appfile/error_messages_test.cpp  # names errors with glibc's strerrorname_np
+)
+# Single tests that need the platform: a pipe whose reader is gone (emscripten's pipes do not
+# refuse writes then).
+set(native_only_run RunTest.ASavedFileThatCannotBeReportedIsSaidOnStandardError)
+
+foreach(area ${node_areas})
+  file(GLOB area_tests CONFIGURE_DEPENDS ${tests}/${area}/*_test.cpp)
+  list(REMOVE_ITEM area_tests ${native_only})
+  if(NOT area_tests)
+    continue()
+  endif()
+  add_executable(${area}_tests_node ${area_tests})
+  target_link_libraries(${area}_tests_node PRIVATE obc_web_test_support gtest_main)
+  target_link_options(${area}_tests_node PRIVATE -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH)
+  set(filter)
+  if(native_only_${area})
+    list(JOIN native_only_${area} ":" skipped)
+    set(filter --gtest_filter=-${skipped})
+  endif()
+  add_test(NAME ${area}_under_node
+           COMMAND ${OBC_NODE} $<TARGET_FILE:${area}_tests_node> ${filter})
+  set_tests_properties(${area}_under_node PROPERTIES TIMEOUT 300)
+endforeach()
