@@ -157,9 +157,9 @@ var obcPage = (function () {
     runEnded(status, line, name, bytes) {
       running = false;
       showHint();
-      ended.textContent = line !== '' ? line
-                        : status === 255 ? 'The application generator stopped after a failure.'
-                        : 'The application generator has ended.';
+      const failed = status === 255 ? 'The application generator stopped after a failure.' : '';
+      ended.textContent = [failed, line || (failed ? '' : 'The application generator has ended.')]
+                              .filter((text) => text !== '').join('\n');
       if (name !== null) {
         offerDownload(name, bytes);
       }

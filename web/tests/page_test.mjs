@@ -1,9 +1,11 @@
 // The web page in headless Chromium, driven through keyboard events as an applicant would.
 import assert from 'node:assert/strict';
+import {join} from 'node:path';
 import {after, before, test} from 'node:test';
+import {pathToFileURL} from 'node:url';
 
 import {
-  answer, drawPicture, fontGlyphs, kVgaColours, openPage, readCells, canvasPixels, readScreen,
+  answer, buildDir, drawPicture, fontGlyphs, kVgaColours, openPage, readCells, canvasPixels, readScreen,
   sleep, startBrowser, waitForDownload, waitForEnd, waitForText,
 } from './page.mjs';
 
@@ -161,6 +163,9 @@ test('a whole Coder run: fading credits, the filled form, the file as a download
   assert.equal(file.name, 'JD.APP');
   assert.equal(file.bytes.toString('latin1'), kCoderFile);
   assert.equal(await page.$eval('#download', (a) => a.textContent), 'Download JD.APP');
+  // Nothing but the page's own files was asked for.
+  assert.deepEqual([...new Set(session.server.requests)].sort(),
+                   ['/', '/obc-appgen.js', '/obc-appgen.wasm', '/page.css', '/page.js']);
   assert.deepEqual(errors, []);
   await page.close();
 });
@@ -176,7 +181,7 @@ test('Esc at the selector aborts; the page offers to start again, and a new run 
   await page.click('#again');
   await waitForText(page, glyphs, kSelectorLine);
   const reds = await page.evaluate(() => window.obcRecord.frames.map((frame) => frame.red));
-  assert.ok(reds.includes(255 * 53 / 63 | 0) || reds.includes(Math.round(255 * 53 / 63)));
+  assert.ok(reds.includes(Math.round((53 * 255) / 63)), 'the credits faded in again');
   assert.deepEqual(errors, []);
   await page.close();
 });
@@ -209,9 +214,38 @@ test('initials that name a drive: the failure report and its prompt in the canva
   assert.match(report || screen.rows.join('\n'),
                /^Device unavailable in module APPFILE  at address [0-9A-F]{4}:[0-9A-F]{4} *$/);
   await page.keyboard.press('Enter');
-  assert.equal(await waitForEnd(page),
-               'The application generator stopped after a failure.');
+  // The report stays on the page once the canvas is given back.
+  assert.match(await waitForEnd(page), new RegExp('^The application generator stopped after a ' +
+    'failure\\.\\nDevice unavailable in module APPFILE  at address [0-9A-F]{4}:[0-9A-F]{4}$'));
   assert.equal(await page.$eval('#download', (a) => a.hidden), true);
   assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the one-file page runs from a file:// URL, within its content security policy', async () => {
+  const file = pathToFileURL(join(buildDir, 'obc-appgen-single.html')).href;
+  const {page, errors} = await openPage(session, file);
+  await waitForText(page, glyphs, kSelectorLine);
+  await page.keyboard.press('Escape');
+  await waitForText(page, glyphs, '      You aBoRTeD Me!      ');
+  assert.equal(await waitForEnd(page), 'The application generator has ended.');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the picture scales by whole factors and says when it lacks the keyboard', async () => {
+  const {page} = await openPage(session);
+  for (const [viewport, expected] of [[[1400, 1000], '1280px'], [[700, 500], '640px'],
+                                      [[2000, 1500], '1920px'], [[500, 300], '640px']]) {
+    await page.setViewport({width: viewport[0], height: viewport[1]});
+    await page.waitForFunction((width) => document.getElementById('screen').style.width === width,
+                               {timeout: 5000}, expected);
+  }
+  const hintShown = () => page.$eval('#hint', (hint) => !hint.hidden);
+  assert.equal(await hintShown(), false);
+  await page.$eval('#screen', (canvas) => canvas.blur());
+  assert.equal(await hintShown(), true);
+  await page.click('#screen');
+  assert.equal(await hintShown(), false);
   await page.close();
 });
