@@ -81,7 +81,7 @@ void WindowDevice::openWindow() {
         unavailable("open a window");
     }
     SDL_SetWindowMinimumSize(window_, kFrameWidth, kFrameHeight);
-    if (SDL_GetWindowSurface(window_) == nullptr) {
+    if (options_.renderer || SDL_GetWindowSurface(window_) == nullptr) {
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (renderer_ == nullptr) {
             unavailable("draw in the window");
@@ -387,7 +387,7 @@ void WindowDevice::handleText(const char* text) {
     }
     TypedKeys typed = pcKeysFromText(text);
     for (KeyResult& key : typed.keys) {
-        events_.push_back({std::move(key), now()});
+        events_.push_back({std::move(key), now(), true});
     }
     if (typed.refused > 0) {
         beep();
