@@ -204,6 +204,25 @@ test('Ctrl-C in an answer ends with *Break* and the key prompt in the canvas', a
   await page.close();
 });
 
+test('a character code page 437 lacks is refused with a beep; one it has is typed', async () => {
+  const {page, errors} = await openPage(session);
+  await openCoderForm(page);
+  const cdp = await page.createCDPSession();
+  const type = async (text, code) => {
+    await cdp.send('Input.dispatchKeyEvent', {type: 'keyDown', key: text, code, text});
+    await cdp.send('Input.dispatchKeyEvent', {type: 'keyUp', key: text, code});
+  };
+  await type('\u20AC', 'KeyE');  // the euro sign: not in the code page
+  await type('\u00E9', 'KeyE');  // e acute: byte 130
+  const screen = await waitForText(page, glyphs, '[\x82.');
+  assert.equal(screen.rows[4].trimEnd(),
+               '         Name:                 [\x82' + '.'.repeat(31) + ']');
+  const beeps = await page.evaluate(() => window.obcRecord.tones + window.obcRecord.flashes);
+  assert.equal(beeps, 1);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test('initials that name a drive: the failure report and its prompt in the canvas', async () => {
   const {page, errors, downloads} = await openPage(session);
   await openCoderForm(page);
