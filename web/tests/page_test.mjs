@@ -190,6 +190,24 @@ test('Ctrl-C in an answer ends with *Break* and the key prompt in the canvas', a
   const {page, errors} = await openPage(session);
   await openCoderForm(page);
   await page.keyboard.type('John');
+  await waitForText(page, glyphs, '[John.');
+
+  // While the answer waits, only the cursor's cell is drawn, as it blinks, and no animation frame
+  // is asked for.
+  const before = await page.evaluate(() => ({
+    frames: window.obcRecord.frames.length, asked: window.obcRecord.animationFrames.length,
+  }));
+  await sleep(1200);
+  const waited = await page.evaluate((since) => ({
+    rects: window.obcRecord.frames.slice(since.frames).map((frame) => frame.rect),
+    asked: window.obcRecord.animationFrames.length - since.asked,
+  }), before);
+  assert.equal(waited.asked, 0);
+  assert.ok(waited.rects.length >= 2, `the cursor blinked ${waited.rects.length} times`);
+  for (const rect of waited.rects) {
+    assert.deepEqual(rect, [288, 64, 8, 16]);  // row 5, column 37
+  }
+
   await page.keyboard.down('Control');
   await page.keyboard.press('c');
   await page.keyboard.up('Control');
