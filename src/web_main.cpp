@@ -65,6 +65,8 @@ obc::StandardStreams pageStreams(int outputFd, int errorFd) {
     streams.errorIsTerminal = true;
     streams.outputFd = outputFd;
     streams.errorFd = errorFd;
+    // What must stand on the terminal after the end stands on the page.
+    streams.terminalFd = errorFd;
     return streams;
 }
 
