@@ -84,18 +84,23 @@ async function answerRun(session, glyphs) {
     keys: window.obcRecord.keys, frames: window.obcRecord.frames, ticks: window.probeFrames,
   }));
   const delays = [];
+  const shown = [];
   let withinFrame = 0;
   for (const key of keys.slice(-presses)) {
     const put = frames.find((frame) => frame.at >= key.at);
     delays.push(put.at - key.at);
-    const nextTick = ticks.find((tick) => tick >= key.at);
-    if (nextTick !== undefined && put.at <= nextTick) {
+    // The display's first frame after the picture was put is the one that shows it.
+    const showing = ticks.find((tick) => tick >= put.at);
+    shown.push(showing - key.at);
+    if (ticks.find((tick) => tick >= key.at) === showing) {
       ++withinFrame;
     }
   }
-  console.log(`key to changed picture (${presses} keys): median ${ms(median(delays))}, ` +
-              `max ${ms(Math.max(...delays))}; put before the display's next frame: ` +
-              `${withinFrame} of ${presses}`);
+  console.log(`key to changed picture put on the canvas (${presses} keys): median ` +
+              `${ms(median(delays))}, max ${ms(Math.max(...delays))}`);
+  console.log(`key to the display frame that shows it: median ${ms(median(shown))}, max ` +
+              `${ms(Math.max(...shown))}; shown in the very next frame for ${withinFrame} of ` +
+              `${presses} keys (target: within one frame, 16.7 ms)`);
   await page.close();
 }
 

@@ -16,6 +16,7 @@
 #include "console/vga/vga_font.hpp"
 #include "console/web/packed_font.hpp"
 #include "console/web/web_device.hpp"
+#include "process/program_name.hpp"
 #include "process/standard_streams.hpp"
 #include "run/run_driver.hpp"
 
@@ -64,6 +65,8 @@ obc::StandardStreams pageStreams(int outputFd, int errorFd) {
     streams.errorIsTerminal = true;
     streams.outputFd = outputFd;
     streams.errorFd = errorFd;
+    // What must stand on the terminal after the end stands on the page.
+    streams.terminalFd = errorFd;
     return streams;
 }
 
@@ -142,7 +145,7 @@ int main() {
             obc_page_wait_restart();
         }
     } catch (const std::exception& e) {
-        const std::string line = std::string("obc-appgen: ") + e.what();
+        const std::string line = std::string(obc::kProgramName) + ": " + e.what();
         obc_page_run_ended(1, line.c_str(), "", nullptr, -1);
         return 1;
     }

@@ -80,6 +80,7 @@ var obcPage = (function () {
 
   again.addEventListener('click', () => {
     end.hidden = true;
+    canvas.hidden = false;
     download.hidden = true;
     if (downloadUrl !== null) {
       URL.revokeObjectURL(downloadUrl);
@@ -163,7 +164,10 @@ var obcPage = (function () {
       if (name !== null) {
         offerDownload(name, bytes);
       }
+      // The console is given back: the page shows how the run ended in place of the picture.
+      canvas.hidden = true;
       end.hidden = false;
+      again.focus();
     },
     waitForRestart() {
       return new Promise((resolve) => {

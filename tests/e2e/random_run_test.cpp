@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -30,8 +31,8 @@ constexpr int kBatches = 4;  // the runs are shared out over this many tests, ru
 // take (its picture is then cut off at the emulator's edge).
 constexpr int kEmulatedRows = 200;
 constexpr int kEmulatedColumns = 400;
-constexpr int kHugeRows = 1000;
-constexpr int kHugeColumns = 1000;
+constexpr int kHugeRows = 65535;
+constexpr int kHugeColumns = 65535;
 
 long environmentNumber(const char* name, long fallback) {
     const char* text = std::getenv(name);
@@ -106,7 +107,8 @@ public:
         options.rows = pick({30, 24, 1, 40, 60});
         options.columns = pick({80, 80, 1, 100, 132});
         log("start " + std::to_string(options.rows) + "x" + std::to_string(options.columns));
-        resized_ = options.columns < 20;  // the shell's line does not fit on one row
+        // The shell's line does not fit on one row, or is scrolled off the only one.
+        resized_ = options.columns < 20 || options.rows < 2;
         PtySession session(options);
         const Clock::time_point start = Clock::now();
         const int steps = between(3, 30);
@@ -158,7 +160,7 @@ private:
                 const std::string& key =
                     kKeys[static_cast<std::size_t>(between(0, static_cast<int>(kKeys.size()) - 1))];
                 log("key " + ::testing::PrintToString(key));
-                session.press(key);
+                press(session, key);
                 if (key == "\x1a") {
                     continueAfterStop(session);
                 }
@@ -167,7 +169,7 @@ private:
             case 3: {
                 const std::string bytes = garbage();
                 log("bytes " + ::testing::PrintToString(bytes));
-                session.press(bytes);
+                press(session, bytes);
                 break;
             }
             case 4: {
@@ -203,6 +205,18 @@ private:
                 session.idle(Millis(millis));
             }
         }
+    }
+
+    // Until the program has the terminal in raw mode (or while it has given it back), Ctrl-C and
+    // Ctrl-\ (quit) are the terminal's signals, as in any shell.
+    void press(PtySession& session, const std::string& bytes) {
+        if (bytes.find('\x03') != std::string::npos) {
+            keyboardSignals_.push_back(SIGINT);
+        }
+        if (bytes.find('\x1c') != std::string::npos) {
+            keyboardSignals_.push_back(SIGQUIT);
+        }
+        session.press(bytes);
     }
 
     void resizeStorm(PtySession& session) {
@@ -245,7 +259,9 @@ private:
     }
 
     void continueAfterStop(PtySession& session) {
-        const auto stopped = session.waitForStop(5s);
+        // Before the program watches its signals, the kernel drops a stop of a program that leads
+        // its own session, as the harness's does: then there is nothing to wait for.
+        const auto stopped = session.waitForStop(1s);
         log(stopped ? "  " + stopped->describe() : "  not stopped");
         if (!session.ended()) {
             session.idle(Millis(between(0, 100)));
@@ -298,8 +314,12 @@ private:
         const bool saved =
             session.standardOutput().starts_with("obc-appgen: application saved as ");
         if (status->signalled()) {
-            const int expected = hungUp_ ? SIGHUP : signal_;
-            EXPECT_EQ(status->termSignal(), expected) << status->describe() << "\n" << log_;
+            std::vector<int> expected = keyboardSignals_;
+            expected.push_back(hungUp_ ? SIGHUP : signal_);
+            EXPECT_NE(std::find(expected.begin(), expected.end(), status->termSignal()),
+                      expected.end())
+                << status->describe() << "\n"
+                << log_;
         } else {
             EXPECT_TRUE(status->exitCode() == 0 || (status->exitCode() == 255 && reported))
                 << status->describe() << "\n"
@@ -355,6 +375,7 @@ private:
     bool hungUp_ = false;
     bool stalled_ = false;
     bool resized_ = false;
+    std::vector<int> keyboardSignals_;
 };
 
 class RandomRuns : public ::testing::TestWithParam<int> {};

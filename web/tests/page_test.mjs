@@ -190,6 +190,24 @@ test('Ctrl-C in an answer ends with *Break* and the key prompt in the canvas', a
   const {page, errors} = await openPage(session);
   await openCoderForm(page);
   await page.keyboard.type('John');
+  await waitForText(page, glyphs, '[John.');
+
+  // While the answer waits, only the cursor's cell is drawn, as it blinks, and no animation frame
+  // is asked for.
+  const before = await page.evaluate(() => ({
+    frames: window.obcRecord.frames.length, asked: window.obcRecord.animationFrames.length,
+  }));
+  await sleep(1200);
+  const waited = await page.evaluate((since) => ({
+    rects: window.obcRecord.frames.slice(since.frames).map((frame) => frame.rect),
+    asked: window.obcRecord.animationFrames.length - since.asked,
+  }), before);
+  assert.equal(waited.asked, 0);
+  assert.ok(waited.rects.length >= 2, `the cursor blinked ${waited.rects.length} times`);
+  for (const rect of waited.rects) {
+    assert.deepEqual(rect, [288, 64, 8, 16]);  // row 5, column 37
+  }
+
   await page.keyboard.down('Control');
   await page.keyboard.press('c');
   await page.keyboard.up('Control');
@@ -200,6 +218,25 @@ test('Ctrl-C in an answer ends with *Break* and the key prompt in the canvas', a
   assert.equal(screen.rows[5].slice(0, kReturnPrompt.length), kReturnPrompt);
   await page.keyboard.press('Shift');
   assert.equal(await waitForEnd(page), 'The application generator has ended.');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a character code page 437 lacks is refused with a beep; one it has is typed', async () => {
+  const {page, errors} = await openPage(session);
+  await openCoderForm(page);
+  const cdp = await page.createCDPSession();
+  const type = async (text, code) => {
+    await cdp.send('Input.dispatchKeyEvent', {type: 'keyDown', key: text, code, text});
+    await cdp.send('Input.dispatchKeyEvent', {type: 'keyUp', key: text, code});
+  };
+  await type('\u20AC', 'KeyE');  // the euro sign: not in the code page
+  await type('\u00E9', 'KeyE');  // e acute: byte 130
+  const screen = await waitForText(page, glyphs, '[\x82.');
+  assert.equal(screen.rows[4].trimEnd(),
+               '         Name:                 [\x82' + '.'.repeat(31) + ']');
+  const beeps = await page.evaluate(() => window.obcRecord.tones + window.obcRecord.flashes);
+  assert.equal(beeps, 1);
   assert.deepEqual(errors, []);
   await page.close();
 });

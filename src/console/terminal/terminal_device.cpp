@@ -24,28 +24,16 @@ struct ModeStep {
     std::string_view enter;
     std::string_view undo;
 };
-constexpr std::string_view kAltScreenOn = "\x1b[?1049h";  // also saves the cursor
-// The alternate screen is cleared before it is left: some terminals (tmux after a resize) copy
-// lines of it onto the normal screen on the way out, and a kernel console without the alternate
-// screen would keep the last picture.
-constexpr std::string_view kAltScreenOff = "\x1b[H\x1b[2J\x1b[?1049l";
-constexpr std::string_view kAttributesOff = "\x1b[0m";
-constexpr std::string_view kPasteOn = "\x1b[?2004h";
-constexpr std::string_view kPasteOff = "\x1b[?2004l";
-constexpr std::string_view kProtocolPop = "\x1b[<u";
-// The keyboard protocol's flags, then the device attributes, which every terminal answers: a
-// terminal without the protocol answers only the second.
-constexpr std::string_view kProtocolQuery = "\x1b[?u\x1b[c";
-// How long the answer to it is awaited from a terminal that does not answer at all.
+// How long the answer to the keyboard protocol query is awaited from a terminal that does not
+// answer at all.
 constexpr Time kAnswerWait{1'000'000};
-constexpr std::string_view kBell = "\a";
 
 std::string cursorUndo(ColourModel colours) {
     return std::string(escape::kShowCursor) + std::string(rendererRestore(colours));
 }
 
 std::string resizeRequest(TerminalSize size) {
-    return "\x1b[8;" + std::to_string(size.rows) + ";" + std::to_string(size.columns) + "t";
+    return escape::windowSizeRequest(size.rows, size.columns);
 }
 
 timespec timespecOf(Time wait) {
@@ -108,7 +96,7 @@ void TerminalDevice::enterColourMode() {
     takeTerminal();
     if (!queried_) {
         queried_ = true;
-        send(kProtocolQuery);
+        send(escape::kProtocolQuery);
         decoder_.awaitAnswer(now() + kAnswerWait);
     }
     askToGrow();
@@ -141,10 +129,10 @@ void TerminalDevice::takeTerminal() {
     setRawModes();
     const std::string cursor = cursorUndo(options_.colours);
     const ModeStep steps[] = {
-        {kAltScreenOn, kAltScreenOff},
+        {escape::kAltScreenOn, escape::kAltScreenOff},
         {escape::kHideCursor, cursor},
-        {"", kAttributesOff},  // the renderer sets colours from here on
-        {kPasteOn, kPasteOff},
+        {"", escape::kAttributesOff},  // the renderer sets colours from here on
+        {escape::kPasteOn, escape::kPasteOff},
     };
     std::string setup;
     for (const ModeStep& step : steps) {
@@ -173,8 +161,8 @@ void TerminalDevice::giveTerminalBack() {
 }
 
 void TerminalDevice::pushKeyboardProtocol() {
-    restore_.recordBytes(kProtocolPop);
-    send("\x1b[>" + std::to_string(kProtocolFlags) + "u");
+    restore_.recordBytes(escape::kProtocolPop);
+    send(escape::keyboardProtocolPush(kProtocolFlags));
     protocolPushed_ = true;
 }
 
@@ -240,7 +228,7 @@ void TerminalDevice::draw() {
 }
 
 void TerminalDevice::beep() {
-    send(kBell);
+    send(escape::kBell);
 }
 
 void TerminalDevice::send(std::string_view bytes) {

@@ -7,11 +7,10 @@
 
 #include "console/terminal/signal_watch.hpp"
 #include "console/window/sdl_keys.hpp"
+#include "process/program_name.hpp"
 
 namespace obc {
 namespace {
-
-constexpr const char* kTitle = "obc-appgen";
 
 [[noreturn]] void unavailable(const std::string& doing) {
     throw WindowUnavailable("cannot " + doing + ": " + SDL_GetError());
@@ -83,8 +82,9 @@ void WindowDevice::closeWindow() {
 
 void WindowDevice::openWindow() {
     scale_ = options_.scale.value_or(fittingScale(0));
-    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kFrameWidth * scale_, kFrameHeight * scale_, SDL_WINDOW_RESIZABLE);
+    window_ = SDL_CreateWindow(std::string(kProgramName).c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, kFrameWidth * scale_, kFrameHeight * scale_,
+                               SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) {
         unavailable("open a window");
     }
