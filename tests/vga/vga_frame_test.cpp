@@ -231,7 +231,15 @@ TEST(FrameExpander, PaletteWriteChangesExactlyItsAttributesPixels) {
             ASSERT_EQ(out.at(x, y), expected) << x << "," << y;
         }
     }
+    // Row by row, only the two cells: nothing between them is written.
+    const auto& rows = expander.writtenRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ((std::vector<int>{rows[0].x, rows[0].y, rows[0].width, rows[0].height}),
+              (std::vector<int>{0, 0, 8, 16}));
+    EXPECT_EQ((std::vector<int>{rows[1].x, rows[1].y, rows[1].width, rows[1].height}),
+              (std::vector<int>{312, 224, 8, 16}));
     EXPECT_FALSE(expander.expand(frame, distinctPixels(11), out.target()));
+    EXPECT_TRUE(expander.writtenRows().empty());
 }
 
 TEST(FrameExpander, InvalidateWritesTheWholeTargetAgain) {

@@ -55,27 +55,35 @@ std::optional<FrameRect> FrameExpander::expand(VgaFrame& frame, const PixelTable
     const std::uint16_t recoloured = written_ ? changedAttributes(*written_, pixels) : 0xFFFF;
     const std::bitset<kCellCount> redrawn = frame.takeRedrawn();
     written_ = pixels;
-    int top = Screen::kRows;
-    int bottom = -1;
-    int left = Screen::kColumns;
-    int right = -1;
-    for (std::size_t cell = 0; cell < kCellCount; ++cell) {
-        if (!redrawn.test(cell) && (frame.inksOf(cell) & recoloured) == 0) {
-            continue;
+    rows_.clear();
+    for (int row = 0; row < Screen::kRows; ++row) {
+        int left = Screen::kColumns;
+        int right = -1;
+        for (int column = 0; column < Screen::kColumns; ++column) {
+            const auto cell = static_cast<std::size_t>(row * Screen::kColumns + column);
+            if (redrawn.test(cell) || (frame.inksOf(cell) & recoloured) != 0) {
+                expandCell(frame, cell, pixels, target);
+                left = std::min(left, column);
+                right = column;
+            }
         }
-        expandCell(frame, cell, pixels, target);
-        const int row = static_cast<int>(cell / Screen::kColumns);
-        const int column = static_cast<int>(cell % Screen::kColumns);
-        top = std::min(top, row);
-        bottom = std::max(bottom, row);
-        left = std::min(left, column);
-        right = std::max(right, column);
+        if (right >= 0) {
+            rows_.push_back({left * kGlyphWidth, row * kGlyphHeight,
+                             (right - left + 1) * kGlyphWidth, kGlyphHeight});
+        }
     }
-    if (bottom < 0) {
+    if (rows_.empty()) {
         return std::nullopt;
     }
-    return FrameRect{left * kGlyphWidth, top * kGlyphHeight, (right - left + 1) * kGlyphWidth,
-                     (bottom - top + 1) * kGlyphHeight};
+    FrameRect whole = rows_.front();
+    int right = whole.x + whole.width;
+    for (const FrameRect& row : rows_) {
+        whole.x = std::min(whole.x, row.x);
+        right = std::max(right, row.x + row.width);
+    }
+    whole.width = right - whole.x;
+    whole.height = rows_.back().y + kGlyphHeight - whole.y;
+    return whole;
 }
 
 }  // namespace obc

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "console/palette.hpp"
 #include "console/vga/vga_frame.hpp"
@@ -42,9 +43,14 @@ public:
     // Brings `target` up to `frame` in the colours of `pixels`. Returns the part of the frame
     // written, nothing when nothing changed.
     std::optional<FrameRect> expand(VgaFrame& frame, const PixelTable& pixels, PixelTarget target);
+    // The part written by the last expansion, row of cells by row: from the first to the last
+    // cell written in each row that has one. Texts far apart (a credit at the top, a slogan
+    // below) so cost their own rows only, not the rectangle around both.
+    const std::vector<FrameRect>& writtenRows() const { return rows_; }
 
 private:
     std::optional<PixelTable> written_;  // the colours the target shows
+    std::vector<FrameRect> rows_;
 };
 
 }  // namespace obc

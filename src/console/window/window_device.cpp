@@ -127,7 +127,7 @@ void WindowDevice::layOut() {
 // Shows the whole window again as it stands.
 void WindowDevice::repaint() {
     if (renderer_ != nullptr) {
-        copyToWindow({0, 0, placed_.w, placed_.h});
+        copyToWindow({{0, 0, placed_.w, placed_.h}});
     } else {
         SDL_UpdateWindowSurface(window_);
     }
@@ -187,21 +187,25 @@ void WindowDevice::show() {
     const PixelTarget target{static_cast<std::uint32_t*>(picture_->pixels),
                              static_cast<std::size_t>(picture_->pitch) / sizeof(std::uint32_t),
                              scale_};
-    const auto changed = expander_.expand(frame_, pixelTable(), target);
-    if (!changed) {
+    if (!expander_.expand(frame_, pixelTable(), target)) {
         return;
     }
-    copyToWindow({changed->x * scale_, changed->y * scale_, changed->width * scale_,
-                  changed->height * scale_});
+    rects_.clear();
+    for (const FrameRect& row : expander_.writtenRows()) {
+        rects_.push_back({row.x * scale_, row.y * scale_, row.width * scale_, row.height * scale_});
+    }
+    copyToWindow(rects_);
     ++framesShown_;
 }
 
-// Puts a part of the picture on the screen: the window surface's copy of it, or the texture.
-void WindowDevice::copyToWindow(const SDL_Rect& source) {
+// Puts parts of the picture on the screen: the window surface's copy of them, or the texture.
+void WindowDevice::copyToWindow(const std::vector<SDL_Rect>& parts) {
     if (renderer_ != nullptr) {
-        const auto* pixels = static_cast<const std::uint8_t*>(picture_->pixels) +
-                             source.y * picture_->pitch + source.x * 4;
-        SDL_UpdateTexture(texture_, &source, pixels, picture_->pitch);
+        for (const SDL_Rect& part : parts) {
+            const auto* pixels = static_cast<const std::uint8_t*>(picture_->pixels) +
+                                 part.y * picture_->pitch + part.x * 4;
+            SDL_UpdateTexture(texture_, &part, pixels, picture_->pitch);
+        }
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, texture_, nullptr, &placed_);
@@ -212,10 +216,14 @@ void WindowDevice::copyToWindow(const SDL_Rect& source) {
     if (surface == nullptr) {
         return;  // the window is being resized: its next size event lays it out anew
     }
-    SDL_Rect from = source;
-    SDL_Rect target = {placed_.x + source.x, placed_.y + source.y, source.w, source.h};
-    SDL_BlitSurface(picture_, &from, surface, &target);  // clips to the window
-    SDL_UpdateWindowSurfaceRects(window_, &target, 1);
+    targets_.clear();
+    for (const SDL_Rect& part : parts) {
+        SDL_Rect from = part;
+        SDL_Rect target = {placed_.x + part.x, placed_.y + part.y, part.w, part.h};
+        SDL_BlitSurface(picture_, &from, surface, &target);  // clips to the window
+        targets_.push_back(target);
+    }
+    SDL_UpdateWindowSurfaceRects(window_, targets_.data(), static_cast<int>(targets_.size()));
 }
 
 // ---------------------------------------------------------------------------------------------

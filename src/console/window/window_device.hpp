@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "console/device.hpp"
 #include "console/terminal/frame_clock.hpp"
@@ -81,7 +82,7 @@ private:
     // Brings the window up to the picture shown now.
     void show();
     void showFrame(const Screen& screen);
-    void copyToWindow(const SDL_Rect& source);
+    void copyToWindow(const std::vector<SDL_Rect>& parts);
     void repaint();
     PixelTable pixelTable() const;
     bool cursorOn() const;
@@ -109,7 +110,9 @@ private:
     SDL_Texture* texture_ = nullptr;
     SDL_Surface* picture_ = nullptr;  // the scaled picture, in the window's pixel format
     int scale_ = 1;
-    SDL_Rect placed_{};  // where the picture stands in the window
+    SDL_Rect placed_{};              // where the picture stands in the window
+    std::vector<SDL_Rect> rects_;    // scratch: the parts of the picture to put on the screen
+    std::vector<SDL_Rect> targets_;  // scratch: where they go in the window
 
     bool colourMode_ = false;
     Screen shown_;  // the latest picture; blank in text mode
