@@ -15,6 +15,7 @@
 #include "process/standard_streams.hpp"
 #include "run/command_line.hpp"
 #include "run/run_driver.hpp"
+#include "run/window_launch.hpp"
 
 namespace {
 
@@ -62,20 +63,33 @@ int runOnTerminal() {
     return print(stderr, obc::messageLine(failure), 1);
 }
 
+// The window is a program of its own, so that this one never loads a graphics library.
+int runInWindow(std::span<const char* const> arguments) {
+#ifdef OBC_HAS_WINDOW
+    const std::string failure = obc::startWindow(arguments, OBC_WINDOW_INSTALLED_PATH);
+    return print(stderr, obc::messageLine(failure), 1);
+#else
+    (void)arguments;
+    return print(stderr,
+                 obc::messageLine("--window is not in this build (it was built without SDL2)"), 1);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    using obc::CommandAction;
     const auto arguments = std::span<const char* const>(argv, static_cast<std::size_t>(argc));
-    switch (obc::parseCommandLine(arguments)) {
-        case CommandAction::help:
-            return print(stdout, obc::helpText(), 0);
-        case CommandAction::version:
-            return print(stdout, obc::versionLine(), 0);
-        case CommandAction::usageError:
-            return print(stderr, obc::usageLine(), 2);
-        case CommandAction::run:
-            break;
+    const obc::CommandLine line = obc::parseCommandLine(arguments);
+    if (const auto status = obc::answerWithoutRunning(line)) {
+        return *status;
+    }
+#ifdef OBC_HAS_WINDOW
+    const bool windowBuilt = true;
+#else
+    const bool windowBuilt = false;
+#endif
+    if (line.window || (windowBuilt && obc::windowByDefault())) {
+        return runInWindow(arguments);
     }
     return runOnTerminal();
 }

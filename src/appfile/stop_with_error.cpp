@@ -17,13 +17,13 @@ constexpr int kFailureStatus = 255;
 // away with the others.
 constexpr int kPromptPauseSeconds = 1;
 
-// Writes the report lines through the console or to standard output; false when standard
-// output did not take them.
+// Writes the report lines through the console or to standard output (or both, beside a
+// window); false when standard output did not take them.
 bool showReport(const ReportLine& line, Console& console, const StandardStreams& streams) {
     if (streams.outputIsTerminal) {
         console.writeLine("");
         console.writeLine(line.body());
-        return true;
+        return !streams.outputCopiesReport || writeAll(streams.outputFd, line.bytes());
     }
     return writeAll(streams.outputFd, line.bytes());
 }

@@ -1,5 +1,6 @@
 #include "process/standard_streams.hpp"
 
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -14,6 +15,12 @@ bool isTheTerminal(int fd) {
     return ::isatty(fd) == 1 && ::tcgetsid(fd) != -1;
 }
 
+bool isFileOrPipe(int fd) {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 &&
+           (S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
+}
+
 }  // namespace
 
 StandardStreams StandardStreams::detect() {
@@ -23,6 +30,14 @@ StandardStreams StandardStreams::detect() {
     streams.errorIsTerminal = isTheTerminal(STDERR_FILENO);
     streams.outputFd = STDOUT_FILENO;
     streams.errorFd = STDERR_FILENO;
+    return streams;
+}
+
+StandardStreams StandardStreams::besideWindow() {
+    StandardStreams streams = detect();
+    streams.inputIsTerminal = true;
+    streams.outputIsTerminal = true;
+    streams.outputCopiesReport = isFileOrPipe(STDOUT_FILENO);
     return streams;
 }
 

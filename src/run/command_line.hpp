@@ -1,15 +1,27 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 
 namespace obc {
 
-// What the command line asks for. The program takes no arguments; --help and --version are the
-// only ones it knows, and anything else is a usage error that leaves the terminal untouched.
+// What the command line asks for. The program runs with no arguments; --window and --font choose
+// the window, --help and --version stand alone, and anything else is a usage error that leaves
+// the terminal untouched.
 enum class CommandAction { run, help, version, usageError };
 
-CommandAction parseCommandLine(std::span<const char* const> arguments);
+struct CommandLine {
+    CommandAction action = CommandAction::run;
+    bool window = false;                             // --window, or --font, which is the window's
+    std::optional<std::string> font = std::nullopt;  // --font FILE
+};
+
+CommandLine parseCommandLine(std::span<const char* const> arguments);
+
+// Answers --help, --version and a usage error on the standard streams, and gives the exit
+// status; nothing for a run.
+std::optional<int> answerWithoutRunning(const CommandLine& line);
 
 // The line that answers a usage error on standard error.
 std::string usageLine();

@@ -141,6 +141,22 @@ TEST_F(StopWithErrorTest, TheReportStandsOnTheTerminalAfterItIsGivenBack) {
     }
 }
 
+// Beside a window, the window shows the report and its prompt, and a standard output that is a
+// file or a pipe still receives the line.
+TEST_F(StopWithErrorTest, BesideAWindowTheReportShowsAndGoesToOutputToo) {
+    device.text("y", std::chrono::seconds(3));
+    Capture output;
+    StandardStreams streams;
+    streams.inputIsTerminal = true;
+    streams.outputIsTerminal = true;
+    streams.outputCopiesReport = true;
+    streams.outputFd = output.fd();
+    EXPECT_EQ(stop(streams), 255);
+    EXPECT_EQ(row(6), kDiskFullLine);
+    EXPECT_EQ(row(8), "Hit any key to return to system");
+    EXPECT_EQ(output.taken(), "\r\n" + std::string(kDiskFullLine) + "\r\n");
+}
+
 TEST_F(StopWithErrorTest, AReportStandardOutputRefusesGoesToStandardError) {
     const int readOnly = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     ASSERT_GE(readOnly, 0);

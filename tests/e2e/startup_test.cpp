@@ -17,14 +17,23 @@ TEST(Startup, WithoutAControllingTerminalEndsAtOnceWithAMessage) {
     EXPECT_EQ(run.standardOutput, "");
 }
 
-constexpr const char* kUsageLine = "usage: obc-appgen [--help | --version]\n";
+constexpr const char* kUsageLine =
+    "usage: obc-appgen [--window] [--font FILE] | --help | --version\n";
 constexpr const char* kHelpText =
-    "usage: obc-appgen [--help | --version]\n"
+    "usage: obc-appgen [--window] [--font FILE] | --help | --version\n"
     "\n"
     "The oBSiDiAN Couriers application generator. Run it without arguments on a terminal of at\n"
     "least 80 by 30 characters: choose the position you apply for, fill in the form, and the\n"
     "answers are saved in the current directory as a file named after your initials, with the\n"
-    "extension .APP.\n";
+    "extension .APP.\n"
+    "\n"
+    "  --window     show the console in a window of its own, 640 by 480 pixels as on a VGA\n"
+    "               display, scaled by a whole factor to fit (Alt-Enter: full screen). With no\n"
+    "               terminal but a display, the window opens by itself.\n"
+    "  --font FILE  the window's 8 by 16 PSF console font (gzip-compressed or not) in place of\n"
+    "               /usr/share/consolefonts/default8x16.psf.gz; implies --window.\n"
+    "  --help       show this text.\n"
+    "  --version    show the program's version.\n";
 
 struct ArgumentCase {
     const char* argument;

@@ -350,6 +350,9 @@ void TerminalDevice::takeDecoded() {
             case DecodedInput::Kind::refused:
                 beep();
                 break;
+            case DecodedInput::Kind::suspend:
+                suspend(SignalWatch::continues());
+                break;
             case DecodedInput::Kind::keyboardProtocol:
                 protocolOffered_ = true;
                 if (held_ && !protocolPushed_) {
@@ -378,7 +381,10 @@ void TerminalDevice::handleSignals() {
                 resume();
                 break;
             case SIGTSTP:
-                suspend(continues, signal + 1, signals.end());
+                // A SIGCONT that came after it has ended the stop before it began.
+                if (std::find(signal + 1, signals.end(), SIGCONT) == signals.end()) {
+                    suspend(continues);
+                }
                 break;
             default:
                 endBy(*signal);
@@ -389,13 +395,8 @@ void TerminalDevice::handleSignals() {
     }
 }
 
-// The terminal is given back and the program stops; on continue it takes the terminal again. A
-// SIGCONT that came after the stop has ended it before it began: stopping then would stop for
-// good.
-void TerminalDevice::suspend(unsigned continues, SignalsLeft later, SignalsLeft end) {
-    if (std::find(later, end, SIGCONT) != end) {
-        return;
-    }
+// The terminal is given back and the program stops; on continue it takes the terminal again.
+void TerminalDevice::suspend(unsigned continues) {
     const bool wasHeld = held_;
     giveTerminalBack();
     stopUnlessContinued(continues);

@@ -1,13 +1,14 @@
 #include "console/terminal/terminal_facts.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
+
+#include "process/fd_io.hpp"
 
 // Last: term.h defines a macro for every capability's name.
 #include <curses.h>
@@ -33,9 +34,23 @@ pid_t leadingPid(std::string_view text) {
     return pid;
 }
 
+// The start of /proc/PID/stat, which holds the parent's number early on. Read with plain system
+// calls: the terminal program uses no C++ streams, whose locale machinery would add some 600 kB
+// to the program and much of that to its resident memory.
+std::string statOf(pid_t pid) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    char buffer[1024];
+    const ssize_t got = readSome(fd, buffer, sizeof buffer);
+    ::close(fd);
+    return got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : std::string();
+}
+
 pid_t parentOf(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const std::string text = statOf(pid);
     const auto close = text.rfind(')');
     if (close == std::string::npos || close + 4 > text.size()) {
         return 0;

@@ -1,6 +1,6 @@
 #include "console/terminal/too_small_notice.hpp"
 
-#include <sstream>
+#include <algorithm>
 
 #include "console/screen.hpp"
 
@@ -21,9 +21,14 @@ std::vector<std::string> tooSmallNotice(int rows, int columns) {
         return lines;
     }
     const auto width = static_cast<std::size_t>(columns);
-    std::istringstream words(noticeText(rows, columns));
-    std::string word;
-    while (words >> word) {
+    // Split at blanks by hand: the terminal program uses no C++ streams, whose locale machinery
+    // would add some 600 kB to the program and much of that to its resident memory.
+    const std::string text = noticeText(rows, columns);
+    std::size_t next = 0;
+    while ((next = text.find_first_not_of(' ', next)) != std::string::npos) {
+        const std::size_t end = std::min(text.find(' ', next), text.size());
+        std::string word = text.substr(next, end - next);
+        next = end;
         word.resize(std::min(word.size(), width));
         if (!lines.empty() && lines.back().size() + 1 + word.size() <= width) {
             lines.back() += ' ' + word;

@@ -158,7 +158,7 @@ PageKey characterKey(const BrowserKey& key, char32_t typed) {
         return result(key.ctrl ? ctrlCharacterKey(base) : altCharacterKey(base));
     }
     if (const auto glyph = cp437FromUnicode(typed)) {
-        return {Kind::key, ordinaryKey(static_cast<char>(*glyph))};
+        return {Kind::text, ordinaryKey(static_cast<char>(*glyph))};
     }
     return {Kind::refused, {}};
 }

@@ -1,6 +1,54 @@
-#include <cstdio>
+// obc-appgen-window: the application generator in a VGA window of its own. obc-appgen replaces
+// itself with this program for --window, with the same arguments.
 
-int main() {
-    std::fputs("obc-appgen: the window is not built yet\n", stderr);
-    return 1;
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "console/console.hpp"
+#include "console/program_end.hpp"
+#include "console/window/font_file.hpp"
+#include "console/window/window_device.hpp"
+#include "process/standard_streams.hpp"
+#include "run/command_line.hpp"
+#include "run/run_driver.hpp"
+
+namespace {
+
+int print(std::FILE* stream, std::string_view text, int status) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+    return std::fflush(stream) == 0 ? status : 1;
+}
+
+// One run in the window; the window is the console, so a failure of the application file is
+// reported in it. What keeps the window from opening is reported on standard error.
+int runInWindow(const obc::CommandLine& line) {
+    std::signal(SIGPIPE, SIG_IGN);
+    const obc::StandardStreams streams = obc::StandardStreams::besideWindow();
+    std::string failure;
+    try {
+        const obc::VgaFont font = obc::loadFontFile(line.font.value_or(obc::kDefaultFontPath));
+        obc::WindowDevice device(font, {});
+        obc::Console console(device);
+        return obc::runApplication(console, streams);
+    } catch (const obc::ProgramEnd& end) {
+        return end.status;
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    return print(stderr, "obc-appgen: " + failure + "\n", 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto arguments = std::span<const char* const>(argv, static_cast<std::size_t>(argc));
+    const obc::CommandLine line = obc::parseCommandLine(arguments);
+    if (const auto status = obc::answerWithoutRunning(line)) {
+        return *status;
+    }
+    return runInWindow(line);
 }

@@ -1,0 +1,411 @@
+#include "console/window/window_device.hpp"
+
+#include <algorithm>
+#include <csignal>
+#include <string>
+#include <utility>
+
+#include "console/terminal/signal_watch.hpp"
+#include "console/window/sdl_keys.hpp"
+
+namespace obc {
+namespace {
+
+constexpr const char* kTitle = "obc-appgen";
+
+[[noreturn]] void unavailable(const std::string& doing) {
+    throw WindowUnavailable("cannot " + doing + ": " + SDL_GetError());
+}
+
+// The largest whole factor by which the picture fits the usable part of the screen.
+int fittingScale(int displayIndex) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(displayIndex, &usable) != 0) {
+        return 1;
+    }
+    return std::max(1, std::min(usable.w / kFrameWidth, usable.h / kFrameHeight));
+}
+
+int waitMilliseconds(Time wait) {
+    // Rounded up, so that a wait never ends just before its time and turns into a spin.
+    const auto micros = std::max<Time::rep>(0, wait.count());
+    return static_cast<int>(std::min<Time::rep>((micros + 999) / 1000, 1'000'000));
+}
+
+}  // namespace
+
+WindowDevice::WindowDevice(const VgaFont& font, Options options)
+    : options_(options), start_(std::chrono::steady_clock::now()), frame_(font) {
+    // The program's signals keep their own handling: SDL would turn SIGINT and SIGTERM into a
+    // request to close the window.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window's own surface, not a texture through OpenGL, which costs far more where GL is
+    // done in software.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        unavailable("open a window");
+    }
+    try {
+        openWindow();
+    } catch (...) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw;
+    }
+}
+
+WindowDevice::~WindowDevice() {
+    if (picture_ != nullptr) {
+        SDL_FreeSurface(picture_);
+    }
+    if (texture_ != nullptr) {
+        SDL_DestroyTexture(texture_);
+    }
+    if (renderer_ != nullptr) {
+        SDL_DestroyRenderer(renderer_);
+    }
+    if (window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The window and its picture
+
+void WindowDevice::openWindow() {
+    scale_ = options_.scale.value_or(fittingScale(0));
+    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               kFrameWidth * scale_, kFrameHeight * scale_, SDL_WINDOW_RESIZABLE);
+    if (window_ == nullptr) {
+        unavailable("open a window");
+    }
+    SDL_SetWindowMinimumSize(window_, kFrameWidth, kFrameHeight);
+    if (SDL_GetWindowSurface(window_) == nullptr) {
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (renderer_ == nullptr) {
+            unavailable("draw in the window");
+        }
+    }
+    layOut();
+}
+
+void WindowDevice::layOut() {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    if (renderer_ != nullptr) {
+        SDL_GetRendererOutputSize(renderer_, &width, &height);
+    }
+    const int scale = std::max(1, std::min(width / kFrameWidth, height / kFrameHeight));
+    if (scale != scale_ || picture_ == nullptr) {
+        scale_ = scale;
+        makePicture();
+    }
+    placed_ = {(width - kFrameWidth * scale_) / 2, (height - kFrameHeight * scale_) / 2,
+               kFrameWidth * scale_, kFrameHeight * scale_};
+    expander_.invalidate();
+    if (renderer_ == nullptr) {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (surface == nullptr) {
+            unavailable("draw in the window");
+        }
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    }
+    show();
+    repaint();
+}
+
+// Shows the whole window again as it stands.
+void WindowDevice::repaint() {
+    if (renderer_ != nullptr) {
+        copyToWindow({0, 0, placed_.w, placed_.h});
+    } else {
+        SDL_UpdateWindowSurface(window_);
+    }
+}
+
+void WindowDevice::makePicture() {
+    Uint32 format = SDL_PIXELFORMAT_RGB888;
+    if (renderer_ == nullptr) {
+        format = SDL_GetWindowSurface(window_)->format->format;
+    }
+    if (picture_ != nullptr) {
+        SDL_FreeSurface(picture_);
+    }
+    picture_ =
+        SDL_CreateRGBSurfaceWithFormat(0, kFrameWidth * scale_, kFrameHeight * scale_, 32, format);
+    if (picture_ == nullptr) {
+        unavailable("make the picture");
+    }
+    if (renderer_ != nullptr) {
+        if (texture_ != nullptr) {
+            SDL_DestroyTexture(texture_);
+        }
+        texture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, picture_->w,
+                                     picture_->h);
+        if (texture_ == nullptr) {
+            unavailable("make the picture");
+        }
+    }
+}
+
+PixelTable WindowDevice::pixelTable() const {
+    PixelTable table{};
+    for (std::size_t attribute = 0; attribute < table.size(); ++attribute) {
+        Rgb8 colour = rgb8FromRgb6(shown_.palette[attribute]);
+        if (flashUntil_) {
+            colour = {static_cast<std::uint8_t>(255 - colour.red),
+                      static_cast<std::uint8_t>(255 - colour.green),
+                      static_cast<std::uint8_t>(255 - colour.blue)};
+        }
+        table[attribute] = SDL_MapRGB(picture_->format, colour.red, colour.green, colour.blue);
+    }
+    return table;
+}
+
+bool WindowDevice::cursorOn() const {
+    if (cursor_ == CursorShape::hidden) {
+        return false;
+    }
+    const Time since =
+        std::chrono::duration_cast<Time>(std::chrono::steady_clock::now() - start_) - blinkFrom_;
+    return (since / kBlinkPhase) % 2 == 0;
+}
+
+void WindowDevice::show() {
+    cursorDrawnOn_ = cursorOn();
+    frame_.draw(shown_, cursorDrawnOn_ ? cursor_ : CursorShape::hidden);
+    const PixelTarget target{static_cast<std::uint32_t*>(picture_->pixels),
+                             static_cast<std::size_t>(picture_->pitch) / sizeof(std::uint32_t),
+                             scale_};
+    const auto changed = expander_.expand(frame_, pixelTable(), target);
+    if (!changed) {
+        return;
+    }
+    copyToWindow({changed->x * scale_, changed->y * scale_, changed->width * scale_,
+                  changed->height * scale_});
+    ++framesShown_;
+}
+
+// Puts a part of the picture on the screen: the window surface's copy of it, or the texture.
+void WindowDevice::copyToWindow(const SDL_Rect& source) {
+    if (renderer_ != nullptr) {
+        const auto* pixels = static_cast<const std::uint8_t*>(picture_->pixels) +
+                             source.y * picture_->pitch + source.x * 4;
+        SDL_UpdateTexture(texture_, &source, pixels, picture_->pitch);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, &placed_);
+        SDL_RenderPresent(renderer_);
+        return;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) {
+        return;  // the window is being resized: its next size event lays it out anew
+    }
+    SDL_Rect from = source;
+    SDL_Rect target = {placed_.x + source.x, placed_.y + source.y, source.w, source.h};
+    SDL_BlitSurface(picture_, &from, surface, &target);  // clips to the window
+    SDL_UpdateWindowSurfaceRects(window_, &target, 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Colour mode and text mode
+
+void WindowDevice::enterColourMode() {
+    colourMode_ = true;
+}
+
+// The window has no text mode to go back to: it shows black until colour mode comes again or
+// the program ends.
+void WindowDevice::enterTextMode() {
+    colourMode_ = false;
+    shown_ = Screen{};
+    cursor_ = CursorShape::hidden;
+    show();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Output
+
+void WindowDevice::present(const Screen& screen, CursorShape cursor) {
+    // A cursor that moved, or a picture that changed under it, shows the cursor at once.
+    if (cursor != cursor_ || screen.cursorRow != shown_.cursorRow ||
+        screen.cursorColumn != shown_.cursorColumn || screen.cells != shown_.cells) {
+        blinkFrom_ = now();
+    }
+    shown_ = screen;
+    cursor_ = cursor;
+    pollWait_ = kFirstPollWait;  // the picture changed: the caller is busy again
+    pump(now());                 // a resize or a close that came meanwhile is dealt with first
+    show();
+}
+
+void WindowDevice::presentPalette(const Screen& screen, int /*attribute*/) {
+    // What was drawn since the last frame is shown first in the colours it was drawn in, as a
+    // frame of its own, as on a display whose palette changes between two pictures.
+    if (shown_.cells != screen.cells) {
+        Screen drawn = screen;
+        drawn.palette = shown_.palette;
+        showFrame(drawn);
+    }
+    showFrame(screen);
+}
+
+void WindowDevice::showFrame(const Screen& screen) {
+    present(screen, CursorShape::hidden);
+    const Time slot = frames_.nextSlot(now());
+    while (now() < slot) {
+        pump(slot);
+    }
+}
+
+void WindowDevice::beep() {
+    if (!beeper_.beep()) {
+        flashUntil_ = now() + kFlashLength;
+        show();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Input and waiting
+
+Time WindowDevice::now() {
+    return std::chrono::duration_cast<Time>(std::chrono::steady_clock::now() - start_);
+}
+
+std::optional<KeyEvent> WindowDevice::nextEvent(std::optional<Time> deadline) {
+    for (;;) {
+        if (auto event = takeEvent()) {
+            return event;
+        }
+        const bool due = deadline && now() >= *deadline;
+        pump(due ? now() : deadline);
+        if (auto event = takeEvent()) {
+            return event;
+        }
+        if (due) {
+            return std::nullopt;
+        }
+    }
+}
+
+std::optional<KeyEvent> WindowDevice::pollEvent() {
+    auto event = takeEvent();
+    if (!event) {
+        pump(now() + pollWait_);
+        event = takeEvent();
+    }
+    pollWait_ = event ? kFirstPollWait : std::min(2 * pollWait_, kLongestPollWait);
+    return event;
+}
+
+std::optional<KeyEvent> WindowDevice::takeEvent() {
+    if (events_.empty()) {
+        return std::nullopt;
+    }
+    KeyEvent event = std::move(events_.front());
+    events_.pop_front();
+    return event;
+}
+
+// The next moment the picture changes by itself: the cursor's next blink, the flash's end.
+std::optional<Time> WindowDevice::nextWake() const {
+    std::optional<Time> wake = flashUntil_;
+    if (cursor_ != CursorShape::hidden) {
+        const Time since =
+            std::chrono::duration_cast<Time>(std::chrono::steady_clock::now() - start_) -
+            blinkFrom_;
+        const Time blink = blinkFrom_ + (since / kBlinkPhase + 1) * kBlinkPhase;
+        wake = wake ? std::min(*wake, blink) : blink;
+    }
+    return wake;
+}
+
+void WindowDevice::pump(std::optional<Time> until) {
+    if (const auto wake = nextWake(); wake && (!until || *wake < *until)) {
+        until = wake;
+    }
+    SDL_Event event;
+    const int got = until ? SDL_WaitEventTimeout(&event, waitMilliseconds(*until - now()))
+                          : SDL_WaitEvent(&event);
+    if (got != 0) {
+        handle(event);
+        while (SDL_PollEvent(&event) != 0) {
+            handle(event);
+        }
+    }
+    if (flashUntil_ && now() >= *flashUntil_) {
+        flashUntil_.reset();
+        show();
+    } else if (cursorOn() != cursorDrawnOn_) {
+        show();
+    }
+}
+
+void WindowDevice::handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            closed();
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                closed();
+            }
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                layOut();
+            } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                repaint();
+            }
+            break;
+        case SDL_KEYDOWN:
+            handleKeyDown(event.key);
+            break;
+        case SDL_TEXTINPUT:
+            handleText(event.text.text);
+            break;
+        default:
+            break;
+    }
+}
+
+void WindowDevice::handleKeyDown(const SDL_KeyboardEvent& key) {
+    const WindowKeyDown down = pcKeyDown(key.keysym.scancode, key.keysym.sym, key.keysym.mod);
+    dropText_ = down.echoDropped;
+    if (down.kind == WindowKeyDown::Kind::fullScreen) {
+        if (key.repeat == 0) {
+            toggleFullScreen();
+        }
+        return;
+    }
+    events_.push_back({down.key, now()});
+}
+
+void WindowDevice::handleText(const char* text) {
+    if (std::exchange(dropText_, false)) {
+        return;  // the echo of a Ctrl or Alt key, already given as its PC code
+    }
+    TypedKeys typed = pcKeysFromText(text);
+    for (KeyResult& key : typed.keys) {
+        events_.push_back({std::move(key), now()});
+    }
+    if (typed.refused > 0) {
+        beep();
+    }
+}
+
+void WindowDevice::toggleFullScreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void WindowDevice::closed() {
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (options_.endBySignal) {
+        SignalWatch::endBy(SIGHUP);
+    }
+    throw WindowClosed{};
+}
+
+}  // namespace obc

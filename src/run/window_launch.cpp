@@ -1,0 +1,67 @@
+#include "run/window_launch.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace obc {
+namespace {
+
+bool isSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+bool hasControllingTerminal() {
+    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+// The window program beside this program's own file, found through /proc, whatever the
+// current directory or PATH.
+std::string besideThisProgram() {
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        return {};
+    }
+    return (self.parent_path() / kWindowProgram).string();
+}
+
+}  // namespace
+
+bool windowByDefault() {
+    return (isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")) && !hasControllingTerminal();
+}
+
+std::string startWindow(std::span<const char* const> arguments, const std::string& installedPath) {
+    std::vector<std::string> candidates;
+    if (std::string beside = besideThisProgram(); !beside.empty()) {
+        candidates.push_back(beside);
+    }
+    candidates.push_back(installedPath);
+    int lastError = ENOENT;
+    for (const std::string& path : candidates) {
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(path.c_str()));
+        for (std::size_t i = 1; i < arguments.size(); ++i) {
+            argv.push_back(const_cast<char*>(arguments[i]));
+        }
+        argv.push_back(nullptr);
+        ::execv(path.c_str(), argv.data());
+        if (errno != ENOENT || lastError == ENOENT) {
+            lastError = errno;
+        }
+    }
+    return "cannot start the window program " + installedPath + ": " + std::strerror(lastError);
+}
+
+}  // namespace obc

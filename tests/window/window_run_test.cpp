@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "console/window/font_file.hpp"
+#include "support/read_file.hpp"
+#include "support/scratch_dir.hpp"
+#include "window/picture_reader.hpp"
+#include "window/x_session.hpp"
+
+namespace obc::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kScale = 2;  // what the virtual display's 1600 by 1100 pixels give
+constexpr int kWidth = 640 * kScale;
+constexpr int kHeight = 480 * kScale;
+constexpr Rgb kBlue{0, 0, 170};
+constexpr Rgb kGreen{0, 170, 0};
+
+// `obc-appgen --window` on a virtual display of its own, typed at with xdotool, its picture read
+// back through Xlib.
+class WindowRun : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!programExists("Xvfb") || !programExists("xdotool")) {
+            GTEST_SKIP() << "Xvfb and xdotool are needed (packages xvfb, xdotool)";
+        }
+        if (!std::filesystem::exists(kDefaultFontPath)) {
+            GTEST_SKIP() << kDefaultFontPath << " is needed (package console-data)";
+        }
+        font_ = loadFontFile(kDefaultFontPath);
+        reader_ = std::make_unique<PictureReader>(font_, kScale);
+        display_ = std::make_unique<VirtualDisplay>();
+        client_ = std::make_unique<XClient>(display_->name());
+        const std::string dir = scratch_.path().string();
+        pid_ = spawnProgram({OBC_APPGEN_PATH, "--window"}, environment(dir), dir, dir + "/stdout",
+                            dir + "/stderr");
+        const auto window = client_->waitForWindow("obc-appgen", 20s);
+        ASSERT_TRUE(window) << "no window came up";
+        window_ = *window;
+    }
+
+    // A plain environment with the display; a sanitizer's options go through, with the
+    // suppressions of the libraries' own leaks.
+    std::vector<std::string> environment(const std::string& home) const {
+        std::vector<std::string> env = {
+            "DISPLAY=" + display_->name(), "HOME=" + home, "LANG=C.UTF-8", "PATH=/usr/bin:/bin",
+            "LSAN_OPTIONS=print_suppressions=0:suppressions=" OBC_LSAN_SUPPRESSIONS};
+        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+            if (const char* value = std::getenv(name)) {
+                env.push_back(std::string(name) + "=" + value);
+            }
+        }
+        return env;
+    }
+
+    void TearDown() override {
+        if (pid_ > 0 && !ended_) {
+            ::kill(pid_, SIGKILL);
+            waitForChild(pid_, 10s);
+        }
+    }
+
+    Capture shot() { return client_->capture(window_, 0, 0, kWidth, kHeight); }
+
+    // Waits until the picture shows `text` at a row and column.
+    testing::AssertionResult waitsToShow(int row, int column, const std::string& text,
+                                         std::chrono::milliseconds patience = 20s) {
+        const auto until = SteadyClock::now() + patience;
+        std::string seen;
+        while (SteadyClock::now() < until) {
+            const Capture picture = shot();
+            if (picture.width == kWidth) {
+                seen = reader_->rowText(picture, row);
+                if (seen.size() >= static_cast<std::size_t>(column - 1) &&
+                    seen.substr(static_cast<std::size_t>(column - 1)).starts_with(text)) {
+                    return testing::AssertionSuccess();
+                }
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return testing::AssertionFailure() << "row " << row << " shows \"" << seen << "\"";
+    }
+
+    // A picture in which every cell reads as a glyph: the cursor's blink off.
+    Capture steadyShot() {
+        Capture picture = shot();
+        for (int tries = 0; tries < 100 && !reader_->readsWhole(picture); ++tries) {
+            std::this_thread::sleep_for(20ms);
+            picture = shot();
+        }
+        return picture;
+    }
+
+    void key(const std::string& name) {
+        client_->xdotool({"key", "--window", std::to_string(window_), name});
+    }
+    void type(const std::string& text) {
+        client_->xdotool({"type", "--window", std::to_string(window_), "--delay", "15", text});
+    }
+
+    std::optional<int> waitForEnd(std::chrono::milliseconds patience = 30s) {
+        auto status = waitForChild(pid_, patience);
+        ended_ = status.has_value();
+        return status;
+    }
+
+    std::string file(const std::string& name) { return readFile(scratch_.path() / name); }
+
+    VgaFont font_;
+    std::unique_ptr<PictureReader> reader_;
+    ScratchDir scratch_;
+    std::unique_ptr<VirtualDisplay> display_;
+    std::unique_ptr<XClient> client_;
+    pid_t pid_ = -1;
+    bool ended_ = false;
+    Window window_ = 0;
+};
+
+// The red of each of the 64 levels of the fade, 6 bits scaled to 8 as round(v * 255 / 63).
+std::set<int> fadeReds() {
+    std::set<int> reds;
+    for (int level = 0; level <= 53; ++level) {
+        reds.insert(static_cast<int>(std::lround(level * 255.0 / 63.0)));
+    }
+    return reds;
+}
+
+// A whole Coder run: the credits fade up, down and up in red, the form is filled and shows the
+// answers in green over the blue template, the file is written and the program ends with 0.
+TEST_F(WindowRun, CoderRunFromTheFadesToTheFile) {
+    // A set pixel of the credit's first glyph, an 'o' at row 1, column 28.
+    int gx = 0;
+    int gy = 0;
+    while ((font_.glyphs['o'][static_cast<std::size_t>(gy)] & (0x80 >> gx)) == 0) {
+        gx = (gx + 1) % 8;
+        gy += gx == 0 ? 1 : 0;
+    }
+    const int px = (27 * 8 + gx) * kScale;
+    const int py = gy * kScale;
+    const std::set<int> reds = fadeReds();
+    std::vector<std::pair<SteadyClock::time_point, int>> samples;
+    const auto until = SteadyClock::now() + 8s;
+    enum { firstRise, fall, secondRise, done } phase = firstRise;
+    SteadyClock::time_point riseStart{};
+    SteadyClock::time_point riseEnd{};
+    std::set<int> firstRiseReds;
+    while (phase != done && SteadyClock::now() < until) {
+        const Rgb colour = client_->pixel(window_, px, py);
+        ASSERT_TRUE(colour.green == 0 && colour.blue == 0 && reds.count(colour.red) == 1)
+            << "not a level of the red fade: " << colour.red << "," << colour.green << ","
+            << colour.blue;
+        const auto now = SteadyClock::now();
+        if (phase == firstRise) {
+            if (colour.red > 0 && firstRiseReds.empty()) {
+                riseStart = now;
+            }
+            if (colour.red > 0) {
+                firstRiseReds.insert(colour.red);
+            }
+            if (colour.red == 215) {
+                riseEnd = now;
+                phase = fall;
+            }
+        } else if (phase == fall && colour.red == 0) {
+            phase = secondRise;
+        } else if (phase == secondRise && colour.red == 215) {
+            phase = done;
+        }
+    }
+    ASSERT_EQ(phase, done) << "the credit did not fade up, down and up again";
+    // 53 steps of a 60 Hz display, each one seen: nearly every level shows, and the ramp takes
+    // its 52 frames at least.
+    EXPECT_GE(firstRiseReds.size(), 40u);
+    EXPECT_GE(riseEnd - riseStart, 800ms);
+
+    ASSERT_TRUE(waitsToShow(14, 28, "     aPPLY FoR DiSTRo"));
+    const Capture title = steadyShot();
+    EXPECT_EQ(reader_->rowText(title, 1), std::string(27, ' ') + "oBSiDiAN CouRieRS PReSeNT");
+    EXPECT_EQ(reader_->rowText(title, 10).substr(20), "oBSiDiAN Couriers Application Generator!");
+    key("Down");
+    ASSERT_TRUE(waitsToShow(14, 28, "     aPPLY FoR CoDeR"));
+    key("Return");
+    ASSERT_TRUE(waitsToShow(2, 1,
+                            "\xB3"
+                            "Coder Infoform"
+                            "\xB3"));
+    for (const char* answer : {"n", "a", "Zx", "C", "", "", "", "a week", "", "r1"}) {
+        if (*answer != '\0') {
+            type(answer);
+        }
+        key("Return");
+    }
+    type("r2");
+    ASSERT_TRUE(waitsToShow(28, 1, "[r2."));
+    const Capture form = steadyShot();
+    const std::string dots32(32, '.');
+    const std::vector<std::pair<int, std::string>> expectedRows = {
+        {1, "\xDA" + std::string(14, '\xC4') + "\xBF"},
+        {2,
+         "\xB3"
+         "Coder Infoform"
+         "\xB3"},
+        {3, "\xC0" + std::string(14, '\xC4') + "\xD9"},
+        {4, ""},
+        {5, "         Name:                 [n" + std::string(31, '.') + "]"},
+        {7, "         Alias:                [a" + std::string(31, '.') + "]"},
+        {9, "         Initials:             [Zx......]"},
+        {10, "         (for filename"},
+        {11, "         max 8 char.)"},
+        {13, "         Language(s) you       [C.......] [........] [........] [........]"},
+        {14, "         program in:"},
+        {19, "         for a BBS:            [a week............]"},
+        {23, "         neccessary:           [...-...-....]"},
+        {25, "          why do u wish to join oBSiDiAN COURiERS?"},
+        {27, "[r1" + std::string(55, '.') + "]"},
+        {28, "[r2" + std::string(55, '.') + "]"},
+        {29, ""},
+        {30, ""},
+    };
+    for (const auto& [row, text] : expectedRows) {
+        EXPECT_EQ(reader_->rowText(form, row), text) << "row " << row;
+    }
+    for (const auto& [row, column, ink] : {std::tuple{5, 33, kGreen},
+                                           {5, 32, kBlue},
+                                           {5, 34, kBlue},
+                                           {9, 34, kGreen},
+                                           {13, 33, kGreen},
+                                           {28, 3, kGreen},
+                                           {28, 4, kBlue},
+                                           {2, 2, kBlue}}) {
+        EXPECT_EQ(reader_->inkAt(form, row, column), ink) << "row " << row << ", column " << column;
+    }
+    key("Return");
+    ASSERT_TRUE(waitsToShow(8, 19, "ZX.APP"));
+    key("space");
+    const auto status = waitForEnd();
+    ASSERT_TRUE(status) << "still running after the closing screen";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
+    EXPECT_EQ(file("stdout"), "obc-appgen: application saved as ZX.APP\n");
+    EXPECT_EQ(file("stderr"), "");
+    EXPECT_EQ(file("ZX.APP"),
+              "aPPLYiNG FoR CoDeR\r\n"
+              "--------------------------------------\r\n"
+              "\r\n"
+              "NAME        :  n\r\n"
+              "\r\n"
+              "ALIAS       :  a\r\n"
+              "\r\n"
+              "PROGRAMMING :  C\r\n"
+              "LANGUAGES   :  \r\n"
+              "            :  \r\n"
+              "            :  \r\n"
+              "\r\n"
+              "TIME TO CODE\r\n"
+              "SMALL LOADER:  a week\r\n"
+              "\r\n"
+              "VOICE #     :  \r\n"
+              "\r\n"
+              "Y R U WORTHY:  r1\r\n"
+              "            :  r2\r\n");
+}
+
+// Shift alone is a key going down: it ends the restart notice's pause long before its 5
+// seconds. Closing the window then ends the program as a hang-up does, leaving no file.
+TEST_F(WindowRun, ShiftEndsTheRestartPauseAndClosingIsAHangUp) {
+    ASSERT_TRUE(waitsToShow(14, 28, "     aPPLY FoR DiSTRo"));
+    key("Return");
+    ASSERT_TRUE(waitsToShow(2, 1,
+                            "\xB3"
+                            "Distro Infoform"
+                            "\xB3"));
+    for (const char* answer : {"n", "a", ""}) {
+        if (*answer != '\0') {
+            type(answer);
+        }
+        key("Return");
+    }
+    ASSERT_TRUE(waitsToShow(4, 1, "ReSTaRTiNG aPP GeNeRaToR"));
+    const auto shown = SteadyClock::now();
+    key("Shift_L");
+    // The next attempt starts with the title: the notice is gone.
+    for (;;) {
+        const Capture picture = shot();
+        if (reader_->rowText(picture, 4).empty()) {
+            break;
+        }
+        ASSERT_LT(SteadyClock::now() - shown, 3s) << "the pause did not end on Shift";
+        std::this_thread::sleep_for(10ms);
+    }
+    client_->close(window_);
+    const auto status = waitForEnd(10s);
+    ASSERT_TRUE(status) << "still running after its window was closed";
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP) << "status " << *status;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch_.path())) {
+        EXPECT_NE(entry.path().extension(), ".APP") << entry.path();
+    }
+    EXPECT_EQ(file("stderr"), "");
+}
+
+}  // namespace
+}  // namespace obc::test
