@@ -40,7 +40,8 @@ public:
     struct Options {
         ColourModel colours = ColourModel::trueColour;
         // An ending signal, or the terminal's hang-up, ends the process by that signal once the
-        // terminal is given back; false throws TerminalEnded instead.
+        // terminal is given back; false throws TerminalEnded instead. (One that comes during a
+        // write to the terminal ends the process either way: the write may never return.)
         bool endBySignal = true;
         // Erasing paints in the current background colour (bce).
         bool backgroundErase = false;
