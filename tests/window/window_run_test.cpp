@@ -173,6 +173,7 @@ TEST_F(WindowRun, CoderRunFromTheFadesToTheFile) {
     SteadyClock::time_point riseStart{};
     SteadyClock::time_point riseEnd{};
     std::set<int> firstRiseReds;
+    int firstRed = 0;
     while (phase != done && SteadyClock::now() < until) {
         const Rgb colour = client_->pixel(window_, px, py);
         ASSERT_TRUE(colour.green == 0 && colour.blue == 0 && reds.count(colour.red) == 1)
@@ -182,6 +183,7 @@ TEST_F(WindowRun, CoderRunFromTheFadesToTheFile) {
         if (phase == firstRise) {
             if (colour.red > 0 && firstRiseReds.empty()) {
                 riseStart = now;
+                firstRed = colour.red;
             }
             if (colour.red > 0) {
                 firstRiseReds.insert(colour.red);
@@ -197,10 +199,12 @@ TEST_F(WindowRun, CoderRunFromTheFadesToTheFile) {
         }
     }
     ASSERT_EQ(phase, done) << "the credit did not fade up, down and up again";
-    // 53 steps of a 60 Hz display, each one seen: nearly every level shows, and the ramp takes
-    // its 52 frames at least.
+    // 53 steps of a 60 Hz display, each one seen: nearly every level shows, and from the first
+    // level seen to the top the ramp takes a frame a level at least (a little less allowed for
+    // the sampling). Sampling starts once the window is found, so the first levels may be gone.
     EXPECT_GE(firstRiseReds.size(), 40u);
-    EXPECT_GE(riseEnd - riseStart, 800ms);
+    const auto firstLevel = std::lround(firstRed * 63.0 / 255.0);
+    EXPECT_GE(riseEnd - riseStart, (53 - firstLevel) * 15'800us) << "from level " << firstLevel;
 
     ASSERT_TRUE(waitsToShow(14, 28, "     aPPLY FoR DiSTRo"));
     const Capture title = steadyShot();
