@@ -16,6 +16,7 @@
 #include "console/vga/vga_font.hpp"
 #include "console/web/packed_font.hpp"
 #include "console/web/web_device.hpp"
+#include "process/program_name.hpp"
 #include "process/standard_streams.hpp"
 #include "run/run_driver.hpp"
 
@@ -31,8 +32,10 @@ EM_ASYNC_JS(void, obc_page_wait_restart, (), { await obcPage.waitForRestart(); }
 
 namespace {
 
-// Where the run's standard output goes: the saved-file line is read back from there.
+// Where the run's standard output and standard error go: the saved-file line and the failure
+// report are read back from there for the page.
 constexpr const char* kOutputPath = "/tmp/obc-appgen-output";
+constexpr const char* kErrorPath = "/tmp/obc-appgen-errors";
 
 std::optional<std::string> readWhole(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY);
@@ -52,15 +55,18 @@ std::optional<std::string> readWhole(const std::string& path) {
     return content;
 }
 
-// The page is the console: the failure report and its key prompt appear in the canvas, and the
-// program's standard output is kept for the page.
-obc::StandardStreams pageStreams(int outputFd) {
+// The page is the console: the failure report and its key prompt appear in the canvas. Standard
+// output and error are kept for the page, which shows them once the canvas is given back, as a
+// terminal's shell would.
+obc::StandardStreams pageStreams(int outputFd, int errorFd) {
     obc::StandardStreams streams;
     streams.inputIsTerminal = true;
     streams.outputIsTerminal = true;
-    streams.errorIsTerminal = false;
+    streams.errorIsTerminal = true;
     streams.outputFd = outputFd;
-    streams.errorFd = STDERR_FILENO;
+    streams.errorFd = errorFd;
+    // What must stand on the terminal after the end stands on the page.
+    streams.terminalFd = errorFd;
     return streams;
 }
 
@@ -75,11 +81,19 @@ std::optional<std::string> savedPath(std::string_view line) {
     return std::string(line.substr(at + kMarker.size()));
 }
 
-void reportEnd(int status, const std::string& output) {
-    std::string line = output;
-    while (!line.empty() && line.back() == '\n') {
-        line.pop_back();
+// The lines of a text without the line breaks around them.
+std::string trimmed(std::string_view text) {
+    constexpr std::string_view kBreaks = "\r\n";
+    const auto first = text.find_first_not_of(kBreaks);
+    if (first == std::string_view::npos) {
+        return {};
     }
+    return std::string(text.substr(first, text.find_last_not_of(kBreaks) - first + 1));
+}
+
+// Tells the page how the run ended: its output and errors, and the saved file if there is one.
+void reportEnd(int status, const std::string& output, const std::string& errors) {
+    const std::string line = trimmed(output + errors);
     const std::optional<std::string> path = status == 0 ? savedPath(output) : std::nullopt;
     const std::optional<std::string> content = path ? readWhole(*path) : std::nullopt;
     if (!content) {
@@ -92,13 +106,28 @@ void reportEnd(int status, const std::string& output) {
                        static_cast<int>(content->size()));
 }
 
-int runOnce(obc::WebDevice& device, int outputFd) {
-    obc::Console console(device);
-    try {
-        return obc::runApplication(console, pageStreams(outputFd));
-    } catch (const obc::ProgramEnd& end) {
-        return end.status;
+int openFresh(const char* path) {
+    const int fd = ::open(path, O_RDWR | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) {
+        throw std::runtime_error(std::string("cannot keep the program's output in ") + path);
     }
+    return fd;
+}
+
+// One run of the program from its title screen.
+void runOnce(obc::WebDevice& device) {
+    const int outputFd = openFresh(kOutputPath);
+    const int errorFd = openFresh(kErrorPath);
+    obc::Console console(device);
+    int status = 0;
+    try {
+        status = obc::runApplication(console, pageStreams(outputFd, errorFd));
+    } catch (const obc::ProgramEnd& end) {
+        status = end.status;
+    }
+    ::close(outputFd);
+    ::close(errorFd);
+    reportEnd(status, readWhole(kOutputPath).value_or(""), readWhole(kErrorPath).value_or(""));
 }
 
 }  // namespace
@@ -112,17 +141,11 @@ int main() {
             throw std::runtime_error("no home directory in the page's file system");
         }
         for (;;) {
-            const int outputFd = ::open(kOutputPath, O_RDWR | O_CREAT | O_TRUNC, 0600);
-            if (outputFd < 0) {
-                throw std::runtime_error("cannot keep the program's output");
-            }
-            const int status = runOnce(device, outputFd);
-            ::close(outputFd);
-            reportEnd(status, readWhole(kOutputPath).value_or(""));
+            runOnce(device);
             obc_page_wait_restart();
         }
     } catch (const std::exception& e) {
-        const std::string line = std::string("obc-appgen: ") + e.what();
+        const std::string line = std::string(obc::kProgramName) + ": " + e.what();
         obc_page_run_ended(1, line.c_str(), "", nullptr, -1);
         return 1;
     }

@@ -80,6 +80,7 @@ var obcPage = (function () {
 
   again.addEventListener('click', () => {
     end.hidden = true;
+    canvas.hidden = false;
     download.hidden = true;
     if (downloadUrl !== null) {
       URL.revokeObjectURL(downloadUrl);
@@ -157,13 +158,16 @@ var obcPage = (function () {
     runEnded(status, line, name, bytes) {
       running = false;
       showHint();
-      ended.textContent = line !== '' ? line
-                        : status === 255 ? 'The application generator stopped after a failure.'
-                        : 'The application generator has ended.';
+      const failed = status === 255 ? 'The application generator stopped after a failure.' : '';
+      ended.textContent = [failed, line || (failed ? '' : 'The application generator has ended.')]
+                              .filter((text) => text !== '').join('\n');
       if (name !== null) {
         offerDownload(name, bytes);
       }
+      // The console is given back: the page shows how the run ended in place of the picture.
+      canvas.hidden = true;
       end.hidden = false;
+      again.focus();
     },
     waitForRestart() {
       return new Promise((resolve) => {

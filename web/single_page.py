@@ -37,13 +37,17 @@ def main():
         if count != 1:
             sys.exit(f"single_page.py: {pattern} is not in {index} once")
 
+    # The wasm is inside the program's script here: nothing to fetch ahead.
+    replace(r'<link rel="preload" href="obc-appgen.wasm"[^>]*>\n', "")
     replace(r'<link rel="stylesheet" href="page.css">', inline("style", style))
     for name, text in scripts.items():
         replace(r'<script src="' + re.escape(name) + r'"></script>', inline("script", text))
     policy = ("default-src 'none'; script-src "
               + " ".join(digest(text) for text in scripts.values())
               + " 'wasm-unsafe-eval'; style-src " + digest(style)
-              + "; img-src data:; base-uri 'none'; form-action 'none'")
+              + "; img-src data:; base-uri 'none'; form-action 'none'"
+              # The program's script reads its wasm from a data: URL inside itself.
+              + "; connect-src data:")
     replace(r'(?<=http-equiv="Content-Security-Policy" content=")[^"]*', policy)
     output.write_text(html, encoding="utf-8")
 

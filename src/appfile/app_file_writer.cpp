@@ -59,8 +59,9 @@ PathParts split(const std::string& path) {
 // would be refused by O_EXCL anyway, and a guessed name only costs another try.
 bool temporaryNameFor(const std::string& name, std::string& temporary) {
     std::array<unsigned char, 8> random{};
-    if (retried([&] { return ::getrandom(random.data(), random.size(), 0); }) !=
-        static_cast<ssize_t>(random.size())) {
+    // getentropy rather than getrandom: the same kernel source, and also found in the C library
+    // of the web page's build. It fills the whole buffer (up to 256 bytes) or fails.
+    if (::getentropy(random.data(), random.size()) != 0) {
         return false;
     }
     constexpr std::string_view kDigits = "0123456789abcdef";

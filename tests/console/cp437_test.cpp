@@ -49,12 +49,14 @@ TEST(CodePage437, BytesFrom32AgreeWithTheCLibrarysConverter) {
     EXPECT_EQ(utf8FromCp437(bytesFrom(32, true)), utf8FromIbm437(bytesFrom(32, true)));
 }
 
-TEST(CodePage437, EveryGlyphFrom32EncodesBackToItsByte) {
-    for (int b = 32; b <= 255; ++b) {
+// Byte 0 shows the same blank as the space, so it comes back as 32; every other byte as itself.
+TEST(CodePage437, EveryGlyphEncodesBackToItsByte) {
+    for (int b = 1; b <= 255; ++b) {
         const auto byte = static_cast<std::uint8_t>(b);
         EXPECT_EQ(cp437FromUnicode(unicodeFromCp437(byte)), std::optional<std::uint8_t>(byte))
             << "byte " << b;
     }
+    EXPECT_EQ(cp437FromUnicode(unicodeFromCp437(0)), std::optional<std::uint8_t>(32));
 }
 
 TEST(CodePage437, ControlCodesAndCodePointsOutsideThePageGiveNoByte) {

@@ -161,6 +161,36 @@ TEST(Suspend, StopAndContinueBackToBackNeverLeaveItStopped) {
     EXPECT_EQ(leftChanged(session), "");
 }
 
+// Ctrl-Z typed in an answer suspends as SIGTSTP does; continued, the program draws the whole
+// form again and the answer goes on where it was.
+TEST(Suspend, CtrlZStopsAndTheAnswerGoesOnAfterContinue) {
+    PtySession session;
+    ASSERT_TRUE(waitsToShowSelector(session));
+    session.press(keys::kEnter);
+    ASSERT_TRUE(waitsToShow(session, 2, 1, kDistroFormTitle));
+    session.type("Jo");
+
+    session.press("\x1a");
+    const auto stopped = session.waitForStop();
+    ASSERT_TRUE(stopped) << "did not stop on Ctrl-Z";
+    ASSERT_TRUE(stopped->stopped()) << stopped->describe();
+    EXPECT_EQ(leftChanged(session), "");
+
+    session.sendSignal(SIGCONT);
+    EXPECT_TRUE(waitsToShow(session, 2, 1, kDistroFormTitle));
+    EXPECT_TRUE(waitsToShow(session, kNameRow, kAnswerColumn, "Jo"));
+    session.type("e");
+    EXPECT_TRUE(waitsToShow(session, kNameRow, kAnswerColumn, "Joe"));
+    session.press(keys::kCtrlC);
+    ASSERT_TRUE(session.waitUntil([&] { return session.shows(kHitAnyKey); }))
+        << session.screenDump();
+    session.press("x");
+    const auto status = session.waitForEnd();
+    ASSERT_TRUE(status) << session.screenDump();
+    EXPECT_TRUE(status->exited() && status->exitCode() == 0) << status->describe();
+    EXPECT_EQ(leftChanged(session), "");
+}
+
 // A closed terminal window: the program must end soon rather than wait or spin on a dead terminal.
 TEST(HangUp, ClosingTheTerminalEndsTheProgram) {
     PtySession session;

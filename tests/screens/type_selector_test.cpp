@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {key::kLeft, key::kRight, key::kPageUp, key::kPageDown, key::kHome, key::kEnd,
                    kF1, kF12, KeyResult("a"), KeyResult("7"), KeyResult(" "), key::kCtrlC,
                    key::kCtrlBreak, KeyResult("P"), KeyResult("H"), KeyResult(1, '\0'),
-                   KeyResult("\r\r"), KeyResult{'\0', 'P', 'P'}},
+                   KeyResult("\r\r"), KeyResult{'\0', 'P', 'P'}, extendedKey(152)},  // Alt-Up
                   AppKind::distro,
                   kDistroLine}),
     [](const ::testing::TestParamInfo<CycleCase>& c) { return std::string(c.param.name); });

@@ -363,6 +363,9 @@ void PtySession::idle(Millis time) {
 }
 
 void PtySession::sendSignal(int signal) {
+    if (reaped_) {
+        throw std::logic_error("the program has ended");  // its pid may be another's by now
+    }
     if (::kill(pid_, signal) < 0) {
         throwErrno("kill " + signalName(signal));
     }
@@ -372,6 +375,15 @@ void PtySession::resize(int rows, int columns) {
     rows_ = rows;
     columns_ = columns;
     screen_->resize(rows, columns);
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    if (::ioctl(master_, TIOCSWINSZ, &size) < 0) {
+        throwErrno("TIOCSWINSZ");
+    }
+}
+
+void PtySession::resizeTerminalOnly(int rows, int columns) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(columns);

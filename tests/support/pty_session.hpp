@@ -100,6 +100,10 @@ public:
     void sendSignal(int signal);
     // A new window size: the kernel tells the foreground process group by SIGWINCH.
     void resize(int rows, int columns);
+    // The same for the program, while the emulator keeps its size: for sizes too large to emulate
+    // (what the program draws beyond the emulator's edges is cut off there).
+    void resizeTerminalOnly(int rows, int columns);
+    bool ended() const { return reaped_; }
     // Closes the terminal's side of the pty, as a closed window does: the program is hung up.
     void hangUp();
     // A terminal that stops reading the program's output (a hung emulator, a stalled link): once

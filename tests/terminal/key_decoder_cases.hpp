@@ -22,7 +22,7 @@ inline const std::vector<DecoderCase> kCases = {
     // Plain bytes and control codes.
     {"a~ Z", {"a", "~", " ", "Z"}},
     {"\r\n\x7f\x08\x03\t\x01\x1a\x1c\x1f",
-     {"^M", "^M", "^H", "^H", "^C", "^I", "^A", "^Z", "^\\", "^_"}},
+     {"^M", "^M", "^H", "^H", "^C", "^I", "^A", "suspend", "^\\", "^_"}},
     {"\0"sv, {"x3"}},
     // UTF-8 into code page 437; what it cannot hold is refused, malformed bytes too.
     {"\xc3\xa9\xe2\x96\x88\xc2\xa0\xe2\x8c\x82", {"#130", "#219", "#255", "#127"}},
@@ -125,6 +125,8 @@ inline const std::vector<DecoderCase> kCases = {
     {"\x1b[99;5u\x1b[97;5u\x1b[97;6u\x1b[97;3u\x1b[50;5u\x1b[91;5u",
      {"^C", "^A", "^A", "x30", "x3", "^["}},
     {"\x1b[97;7u\x1b[97;9u\x1b[49;5u\x1b[57376u\x1b[57428u", {}},
+    // Ctrl-Z suspends in every form; with Alt it is no suspend.
+    {"\x1b[122;5u\x1b[122;6u\x1b[27;5;122~\x1b[122;7u", {"suspend", "suspend", "suspend"}},
     // Text keys of the protocol: with reported text, shifted key, or from the layout.
     {"\x1b[97u\x1b[97;2u\x1b[49;2u\x1b[49:33;2u\x1b[97;65u\x1b[97;66u",
      {"a", "A", "!", "!", "A", "a"}},

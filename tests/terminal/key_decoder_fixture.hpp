@@ -23,6 +23,8 @@ inline std::string describe(const DecodedInput& input) {
             return "refused";
         case Kind::keyboardProtocol:
             return "protocol " + input.key;
+        case Kind::suspend:
+            return "suspend";
         case Kind::key:
         case Kind::text:
             break;

@@ -32,6 +32,7 @@ bool isDefinedResult(const DecodedInput& input) {
     switch (input.kind) {
         case Kind::keyDown:
         case Kind::refused:
+        case Kind::suspend:
             return k.empty();
         case Kind::keyboardProtocol:
             return !k.empty() &&

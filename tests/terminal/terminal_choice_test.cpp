@@ -51,7 +51,7 @@ TEST(TerminalChoiceTest, EnvironmentAndDatabaseChooseTheColourModel) {
         // Emulators show 24-bit colour whatever their entry declares.
         {"xterm", "", "", none, kXterm, {trueColour, true}},
         {"xterm-256color", "", "", none, kXterm256, {trueColour, true}},
-        {"rxvt-unicode-256color", "", "", none, kXterm256, {trueColour, true}},
+        {"rxvt", "", "", none, kXterm, {trueColour, true}},
         {"st-256color", "", "", none, kUnknown, {trueColour, false}},
         {"alacritty", "truecolor", "", none, kUnknown, {trueColour, false}},
         {"foo", "", "vscode", none, kUnknown, {trueColour, false}},
@@ -64,6 +64,9 @@ TEST(TerminalChoiceTest, EnvironmentAndDatabaseChooseTheColourModel) {
         {"screen.xterm-256color", "", "", screen, kScreen256, {colours256, false}},
         {"screen-256color", "", "", none, kScreen256, {colours256, false}},
         {"xterm-256color", "", "Apple_Terminal", none, kXterm256, {colours256, true}},
+        // rxvt-unicode approximates 24-bit colours in a table whose entries it reuses.
+        {"rxvt-unicode-256color", "", "", none, kXterm256, {colours256, true}},
+        {"rxvt-unicode-256color", "truecolor", "", none, kXterm256, {trueColour, true}},
         // COLORTERM=truecolor or 24bit always means 24-bit; another value is only a hint.
         {"screen", "truecolor", "", screen, kScreen, {trueColour, false}},
         {"vt220", "24bit", "", none, kVt220, {trueColour, false}},

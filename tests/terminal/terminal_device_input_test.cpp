@@ -28,8 +28,8 @@ protected:
     TerminalDevice device_;
 };
 
-// Raw mode hands every key on: Ctrl-C, Ctrl-Z and Ctrl-S as codes, Enter as 13; sequences as
-// PC keys. Each comes with the time its bytes were read.
+// Raw mode hands every key on: Ctrl-C and Ctrl-S as codes (Ctrl-Z suspends), Enter as 13;
+// sequences as PC keys. Each comes with the time its bytes were read.
 TEST_F(TerminalDeviceInput, TypedKeysComeOutWithTheirArrivalTimes) {
     const struct {
         std::string_view bytes;
@@ -38,7 +38,6 @@ TEST_F(TerminalDeviceInput, TypedKeysComeOutWithTheirArrivalTimes) {
         {"a", "a"},
         {"\x1b[A", key::kUp},
         {"\x03", key::kCtrlC},
-        {"\x1a", ordinaryKey(26)},
         {"\x13", ordinaryKey(19)},
         {"\r", key::kEnter},
         {"\x7f", key::kBackspace},

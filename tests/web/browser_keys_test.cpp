@@ -30,6 +30,9 @@ std::string bytes(std::initializer_list<int> codes) {
 PageKey key(std::initializer_list<int> codes) {
     return {Kind::key, bytes(codes)};
 }
+PageKey text(int code) {
+    return {Kind::text, bytes({code})};
+}
 
 const PageKey kKeyDown{Kind::keyDown, {}};
 const PageKey kIgnored{Kind::ignored, {}};
@@ -37,12 +40,12 @@ const PageKey kRefused{Kind::refused, {}};
 
 // The browser's keydown (key, code, Shift, Ctrl, Alt, AltGr) and what the PC gives for it.
 const Case kCases[] = {
-    {"letter", {"a", "KeyA"}, key({'a'})},
-    {"shifted letter", {"A", "KeyA", true}, key({'A'})},
-    {"space", {" ", "Space"}, key({' '})},
-    {"latin letter in code page 437", {"\xC3\xA9", "KeyE"}, key({0x82})},                // é
+    {"letter", {"a", "KeyA"}, text('a')},
+    {"shifted letter", {"A", "KeyA", true}, text('A')},
+    {"space", {" ", "Space"}, text(' ')},
+    {"latin letter in code page 437", {"\xC3\xA9", "KeyE"}, text(0x82)},                 // é
     {"AltGr character", {"\xE2\x82\xAC", "KeyE", false, false, false, true}, kRefused},  // €
-    {"AltGr as Ctrl and Alt", {"@", "KeyQ", false, true, true, false}, key({'@'})},
+    {"AltGr as Ctrl and Alt", {"@", "KeyQ", false, true, true, false}, text('@')},
     {"character beyond code page 437", {"\xE2\x82\xAC", "KeyE"}, kRefused},
     {"Enter", {"Enter", "Enter"}, key({13})},
     {"keypad Enter", {"Enter", "NumpadEnter"}, key({13})},
@@ -54,7 +57,9 @@ const Case kCases[] = {
     {"Up", {"ArrowUp", "ArrowUp"}, key({0, 72})},
     {"Down", {"ArrowDown", "ArrowDown"}, key({0, 80})},
     {"keypad 2 with Num Lock off", {"ArrowDown", "Numpad2"}, key({0, 80})},
-    {"keypad 2 with Num Lock on", {"2", "Numpad2"}, key({'2'})},
+    {"keypad 2 with Num Lock on", {"2", "Numpad2"}, text('2')},
+    {"section sign, a glyph of code 21", {"\xC2\xA7", "Digit3", true}, text(21)},
+    {"smiley", {"\xE2\x98\xBA", "KeyQ", false, false, false, true}, text(1)},
     {"Insert", {"Insert", "Insert"}, key({0, 82})},
     {"Delete", {"Delete", "Delete"}, key({0, 83})},
     {"Ctrl-Left", {"ArrowLeft", "ArrowLeft", false, true}, key({0, 115})},

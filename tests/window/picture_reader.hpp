@@ -12,7 +12,8 @@ namespace obc::test {
 // font, every pixel of it a square of the scale, its set pixels in one colour on black.
 class PictureReader {
 public:
-    static constexpr char kUnread = '?';  // a cell that is no glyph in one colour
+    // A cell that is no glyph in one colour; never a glyph itself, since blanks read as spaces.
+    static constexpr char kUnread = '\0';
 
     PictureReader(const VgaFont& font, int scale) : scale_(scale) {
         // Printable ASCII first, so that a glyph the font repeats reads as the plain character.

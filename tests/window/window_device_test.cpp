@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -141,6 +142,8 @@ TEST_F(WindowDeviceTest, PaletteWritesRecolourAndArePaced) {
     EXPECT_EQ(pixel(device, x, 16), (Rgb{109, 0, 0}));  // the block drawn later too
 }
 
+// Key-downs and typed text as the PC's keys; typed text is marked as such, so that the section
+// sign is a glyph where Ctrl-U, with the same code, is a control key.
 TEST_F(WindowDeviceTest, KeysArriveAsThePcGivesThem) {
     WindowDevice device(font, options);
     device.present(Screen{}, CursorShape::hidden);
@@ -154,17 +157,29 @@ TEST_F(WindowDeviceTest, KeysArriveAsThePcGivesThem) {
     pushText("@");
     pushKey(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NONE);     // keypad, Num Lock off
     pushKey(SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_LCTRL);  // Ctrl-Break
-    pushText("\xC3\xA9");                                 // é
+    pushText("\xC3\xA9");  // é, as an input method gives it, with no key of its own
+    pushKey(SDL_SCANCODE_U, SDLK_u, KMOD_LCTRL);   // Ctrl-U
+    pushKey(SDL_SCANCODE_3, SDLK_3, KMOD_LSHIFT);  // the section sign on a German keyboard
+    pushText("\xC2\xA7");
     const std::vector<KeyEvent> events = eventsNow(device);
     std::vector<std::string> keys;
     for (const KeyEvent& event : events) {
-        keys.push_back(event.key);
+        keys.push_back((event.text ? "text " : "") + event.key);
         EXPECT_GE(event.at, before);
         EXPECT_LE(event.at, device.now());
     }
-    const std::vector<std::string> expected = {
-        "",    "", "a", std::string("\0-", 2), "", "@", std::string("\0H", 2), std::string(2, '\0'),
-        "\x82"};
+    const std::vector<std::string> expected = {"",
+                                               "",
+                                               "text a",
+                                               std::string("\0-", 2),
+                                               "",
+                                               "text @",
+                                               std::string("\0H", 2),
+                                               std::string(2, '\0'),
+                                               "text \x82",
+                                               "\x15",
+                                               "",
+                                               "text \x15"};
     EXPECT_EQ(keys, expected);
 }
 
@@ -250,29 +265,126 @@ TEST_F(WindowDeviceTest, CursorBlinksAsUnderlineOrBlock) {
     EXPECT_EQ(pixel(device, x, top + 15), kBlack);
 }
 
+// Standard error, taken aside while a test looks at what is written there.
+class StandardErrorCapture {
+public:
+    StandardErrorCapture() {
+        std::fflush(stderr);
+        capture_ = ::mkstemp(path_);
+        saved_ = ::dup(2);
+        ::dup2(capture_, 2);
+    }
+    ~StandardErrorCapture() {
+        restore();
+        ::close(capture_);
+        ::unlink(path_);
+    }
+    // What was written, once standard error is given back.
+    off_t written() {
+        restore();
+        return ::lseek(capture_, 0, SEEK_END);
+    }
+
+private:
+    void restore() {
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            ::dup2(saved_, 2);
+            ::close(saved_);
+            saved_ = -1;
+        }
+    }
+    char path_[32] = "/tmp/obc-stderr-XXXXXX";
+    int capture_ = -1;
+    int saved_ = -1;
+};
+
 // Where no sound device opens the window flashes for the beep, and nothing is written to
 // standard error for it.
 TEST_F(WindowDeviceTest, BeepWithoutSoundFlashesQuietly) {
     ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     WindowDevice device(font, options);
     device.present(Screen{}, CursorShape::hidden);
-    char path[] = "/tmp/obc-stderr-XXXXXX";
-    const int capture = ::mkstemp(path);
-    ASSERT_GE(capture, 0);
-    const int saved = ::dup(2);
-    ::dup2(capture, 2);
+    StandardErrorCapture error;
     device.beep();
     const Rgb during = pixel(device, 5, 5);
     device.nextEvent(device.now() + 200ms);
     const Rgb after = pixel(device, 5, 5);
-    ::dup2(saved, 2);
-    ::close(saved);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     EXPECT_EQ(during, (Rgb{255, 255, 255}));
     EXPECT_EQ(after, kBlack);
-    EXPECT_EQ(::lseek(capture, 0, SEEK_END), 0) << "standard error got output";
-    ::close(capture);
-    ::unlink(path);
+    EXPECT_EQ(error.written(), 0) << "standard error got output";
+}
+
+// The sound libraries SDL tries by itself, ALSA among them, print lines to standard error on a
+// machine without a sound card; the beep does not let them.
+TEST_F(WindowDeviceTest, BeepOnTheSystemsSoundWritesNothingToStandardError) {
+    for (const char* driver : {"alsa", ""}) {
+        SCOPED_TRACE(*driver ? driver : "SDL's own choice");
+        if (*driver) {
+            ::setenv("SDL_AUDIODRIVER", driver, 1);
+        } else {
+            ::unsetenv("SDL_AUDIODRIVER");
+        }
+        StandardErrorCapture error;
+        {
+            WindowDevice device(font, options);
+            device.present(Screen{}, CursorShape::hidden);
+            device.beep();
+            device.nextEvent(device.now() + 200ms);
+        }
+        EXPECT_EQ(error.written(), 0) << "standard error got output";
+    }
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// Alt-Enter switches full screen on and off; the program never sees it.
+TEST_F(WindowDeviceTest, AltEnterTogglesFullScreen) {
+    WindowDevice device(font, options);
+    const auto fullScreen = [&] {
+        return (SDL_GetWindowFlags(device.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+               SDL_WINDOW_FULLSCREEN_DESKTOP;
+    };
+    ASSERT_FALSE(fullScreen());
+    pushKey(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT);
+    EXPECT_TRUE(eventsNow(device).empty());
+    EXPECT_TRUE(fullScreen());
+    pushKey(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_RALT);
+    EXPECT_TRUE(eventsNow(device).empty());
+    EXPECT_FALSE(fullScreen());
+}
+
+// Where the window offers no surface of its own, the picture goes through a renderer: the same
+// pixels, palette writes and bars.
+TEST_F(WindowDeviceTest, RendererShowsTheSamePicture) {
+    WindowDevice device(font, {.endBySignal = false, .scale = 1, .renderer = true});
+    ASSERT_NE(device.renderer(), nullptr);
+    const auto rendered = [&](int x, int y) {
+        std::uint32_t value = 0;
+        const SDL_Rect one{x, y, 1, 1};
+        SDL_RenderReadPixels(device.renderer(), &one, SDL_PIXELFORMAT_RGB888, &value, 4);
+        return Rgb{static_cast<int>((value >> 16) & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                   static_cast<int>(value & 0xFF)};
+    };
+    Screen screen;
+    screen.palette[0] = {0, 0, 63};  // a blue background, to tell the picture from the bars
+    screen.at(1, 1) = {219, 11};
+    device.present(screen, CursorShape::hidden);
+    int x = 0;
+    while (!glyphBit(219, x, 0)) {
+        ++x;
+    }
+    EXPECT_EQ(rendered(x, 0), kLightCyan);
+    EXPECT_EQ(rendered(100, 100), (Rgb{0, 0, 255}));
+    screen.palette[11] = {63, 0, 0};
+    device.presentPalette(screen, 11);
+    EXPECT_EQ(rendered(x, 0), (Rgb{255, 0, 0}));
+    SDL_SetWindowSize(device.window(), 1400, 1000);
+    eventsNow(device);
+    EXPECT_EQ(device.scale(), 2);
+    EXPECT_EQ(rendered(60 + 2 * x, 20), (Rgb{255, 0, 0}));
+    EXPECT_EQ(rendered(59, 20), kBlack);
+    EXPECT_EQ(rendered(60, 20 + 100), (Rgb{0, 0, 255}));
 }
 
 TEST_F(WindowDeviceTest, TextModeShowsBlack) {

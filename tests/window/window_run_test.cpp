@@ -4,6 +4,7 @@
 #include <csignal>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,14 +41,32 @@ protected:
         reader_ = std::make_unique<PictureReader>(font_, kScale);
         display_ = std::make_unique<VirtualDisplay>();
         client_ = std::make_unique<XClient>(display_->name());
+    }
+
+    // Starts the program with these arguments, in a session of its own (no controlling terminal
+    // where `detached`), and waits for its window.
+    void start(std::vector<std::string> arguments = {"--window"}, bool detached = false) {
         const std::string dir = scratch_.path().string();
-        pid_ = spawnProgram(
-            {OBC_APPGEN_PATH, "--window"},
-            {"DISPLAY=" + display_->name(), "HOME=" + dir, "LANG=C.UTF-8", "PATH=/usr/bin:/bin"},
-            dir, dir + "/stdout", dir + "/stderr");
+        arguments.insert(arguments.begin(), OBC_APPGEN_PATH);
+        pid_ = spawnProgram(arguments, environment(dir), dir, dir + "/stdout", dir + "/stderr",
+                            detached);
         const auto window = client_->waitForWindow("obc-appgen", 20s);
         ASSERT_TRUE(window) << "no window came up";
         window_ = *window;
+    }
+
+    // A plain environment with the display; a sanitizer's options go through, with the
+    // suppressions of the libraries' own leaks.
+    std::vector<std::string> environment(const std::string& home) const {
+        std::vector<std::string> env = {
+            "DISPLAY=" + display_->name(), "HOME=" + home, "LANG=C.UTF-8", "PATH=/usr/bin:/bin",
+            "LSAN_OPTIONS=print_suppressions=0:suppressions=" OBC_LSAN_SUPPRESSIONS};
+        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+            if (const char* value = std::getenv(name)) {
+                env.push_back(std::string(name) + "=" + value);
+            }
+        }
+        return env;
     }
 
     void TearDown() override {
@@ -95,6 +114,16 @@ protected:
         client_->xdotool({"type", "--window", std::to_string(window_), "--delay", "15", text});
     }
 
+    // Types each answer and Enter after it.
+    void answer(std::initializer_list<const char*> answers) {
+        for (const char* text : answers) {
+            if (*text != '\0') {
+                type(text);
+            }
+            key("Return");
+        }
+    }
+
     std::optional<int> waitForEnd(std::chrono::milliseconds patience = 30s) {
         auto status = waitForChild(pid_, patience);
         ended_ = status.has_value();
@@ -125,6 +154,7 @@ std::set<int> fadeReds() {
 // A whole Coder run: the credits fade up, down and up in red, the form is filled and shows the
 // answers in green over the blue template, the file is written and the program ends with 0.
 TEST_F(WindowRun, CoderRunFromTheFadesToTheFile) {
+    ASSERT_NO_FATAL_FAILURE(start());
     // A set pixel of the credit's first glyph, an 'o' at row 1, column 28.
     int gx = 0;
     int gy = 0;
@@ -181,12 +211,7 @@ TEST_F(WindowRun, CoderRunFromTheFadesToTheFile) {
                             "\xB3"
                             "Coder Infoform"
                             "\xB3"));
-    for (const char* answer : {"n", "a", "Zx", "C", "", "", "", "a week", "", "r1"}) {
-        if (*answer != '\0') {
-            type(answer);
-        }
-        key("Return");
-    }
+    answer({"n", "a", "Zx", "C", "", "", "", "a week", "", "r1"});
     type("r2");
     ASSERT_TRUE(waitsToShow(28, 1, "[r2."));
     const Capture form = steadyShot();
@@ -260,18 +285,14 @@ TEST_F(WindowRun, CoderRunFromTheFadesToTheFile) {
 // Shift alone is a key going down: it ends the restart notice's pause long before its 5
 // seconds. Closing the window then ends the program as a hang-up does, leaving no file.
 TEST_F(WindowRun, ShiftEndsTheRestartPauseAndClosingIsAHangUp) {
+    ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(waitsToShow(14, 28, "     aPPLY FoR DiSTRo"));
     key("Return");
     ASSERT_TRUE(waitsToShow(2, 1,
                             "\xB3"
                             "Distro Infoform"
                             "\xB3"));
-    for (const char* answer : {"n", "a", ""}) {
-        if (*answer != '\0') {
-            type(answer);
-        }
-        key("Return");
-    }
+    answer({"n", "a", ""});
     ASSERT_TRUE(waitsToShow(4, 1, "ReSTaRTiNG aPP GeNeRaToR"));
     const auto shown = SteadyClock::now();
     key("Shift_L");
@@ -292,6 +313,43 @@ TEST_F(WindowRun, ShiftEndsTheRestartPauseAndClosingIsAHangUp) {
         EXPECT_NE(entry.path().extension(), ".APP") << entry.path();
     }
     EXPECT_EQ(file("stderr"), "");
+}
+
+// In the window the window is the console: the failure report and its key prompt show there, and
+// a standard output that is a file still receives the report's bytes.
+TEST_F(WindowRun, FailureReportShowsInTheWindowAndGoesToRedirectedOutput) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(waitsToShow(14, 28, "     aPPLY FoR DiSTRo"));
+    key("Return");
+    ASSERT_TRUE(waitsToShow(2, 1,
+                            "\xB3"
+                            "Distro Infoform"
+                            "\xB3"));
+    answer({"Jo Tester", "", "nodir/x", "", "", "", "", "", "", "", "", ""});
+    ASSERT_TRUE(waitsToShow(29, 1, "Hit any key to return to system"));
+    const std::string report = "Path not found in module .{8} at address [0-9A-F]{4}:[0-9A-F]{4}";
+    const std::string reportRow = reader_->rowText(steadyShot(), 27);
+    EXPECT_TRUE(std::regex_match(reportRow, std::regex(report))) << reportRow;
+    EXPECT_TRUE(std::regex_match(file("stdout"), std::regex("\r\n" + report + "\r\n")))
+        << file("stdout");
+    std::this_thread::sleep_for(1500ms);  // past the short pause before the key is awaited
+    ASSERT_FALSE(waitForEnd(0ms)) << "ended without a key";
+    key("x");
+    const auto status = waitForEnd(10s);
+    ASSERT_TRUE(status) << "still running after the key";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 255) << "status " << *status;
+    EXPECT_EQ(file("stderr"), "");
+}
+
+// Started with no terminal but a display, as from a desktop menu, the program opens its window
+// by itself.
+TEST_F(WindowRun, WithoutATerminalButADisplayTheWindowOpensByItself) {
+    ASSERT_NO_FATAL_FAILURE(start({}, true));
+    EXPECT_TRUE(waitsToShow(14, 28, "     aPPLY FoR DiSTRo"));
+    key("Escape");
+    const auto status = waitForEnd(10s);
+    ASSERT_TRUE(status) << "still running after Esc";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
 }
 
 }  // namespace

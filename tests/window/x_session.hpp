@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -29,10 +30,11 @@ namespace obc::test {
 using SteadyClock = std::chrono::steady_clock;
 
 // Starts a program with its arguments and environment; standard input from /dev/null, standard
-// output and error into the files given (or /dev/null).
+// output and error into the files given (or /dev/null); in a new session, with no controlling
+// terminal, where `detached`.
 inline pid_t spawnProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                           const std::string& cwd = "", const std::string& out = "/dev/null",
-                          const std::string& err = "/dev/null") {
+                          const std::string& err = "/dev/null", bool detached = false) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -51,8 +53,14 @@ inline pid_t spawnProgram(const std::vector<std::string>& argv, const std::vecto
         envp.push_back(const_cast<char*>(e.c_str()));
     }
     envp.push_back(nullptr);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (detached) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    }
     pid_t pid = -1;
-    const int failed = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+    const int failed = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0) {
         throw std::runtime_error("cannot start " + argv[0]);
@@ -217,6 +225,24 @@ public:
             static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
         event.xclient.data.l[1] = CurrentTime;
         XSendEvent(display_, window, False, NoEventMask, &event);
+        XFlush(display_);
+    }
+
+    // Sends one key press and release straight to the window, as xdotool's --window does, with
+    // no process of its own to start: for timing.
+    void sendKey(Window window, KeySym symbol) {
+        XKeyEvent event{};
+        event.display = display_;
+        event.window = window;
+        event.root = DefaultRootWindow(display_);
+        event.subwindow = None;
+        event.time = CurrentTime;
+        event.same_screen = True;
+        event.keycode = XKeysymToKeycode(display_, symbol);
+        event.type = KeyPress;
+        XSendEvent(display_, window, True, KeyPressMask, reinterpret_cast<XEvent*>(&event));
+        event.type = KeyRelease;
+        XSendEvent(display_, window, True, KeyReleaseMask, reinterpret_cast<XEvent*>(&event));
         XFlush(display_);
     }
 

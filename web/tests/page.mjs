@@ -42,9 +42,22 @@ export async function fontGlyphs() {
 
 // Records, in the page, every picture put on the canvas (its time, the part put, the brightest
 // red of the title's top credit on row 1, columns 28 to 52), every animation frame asked for,
-// and every key going down.
+// every key going down, and each beep: a tone played or a flash of the canvas.
 function recorder() {
-  window.obcRecord = {frames: [], animationFrames: [], keys: []};
+  window.obcRecord = {frames: [], animationFrames: [], keys: [], tones: 0, flashes: 0};
+  const tone = AudioContext.prototype.createOscillator;
+  AudioContext.prototype.createOscillator = function () {
+    ++window.obcRecord.tones;
+    return tone.apply(this, arguments);
+  };
+  document.addEventListener('DOMContentLoaded', () => {
+    const canvas = document.getElementById('screen');
+    new MutationObserver(() => {
+      if (canvas.classList.contains('flash')) {
+        ++window.obcRecord.flashes;
+      }
+    }).observe(canvas, {attributes: true, attributeFilter: ['class']});
+  });
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (image, dx, dy, x, y, w, h) {
     let red = 0;

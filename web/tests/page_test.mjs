@@ -1,9 +1,11 @@
 // The web page in headless Chromium, driven through keyboard events as an applicant would.
 import assert from 'node:assert/strict';
+import {join} from 'node:path';
 import {after, before, test} from 'node:test';
+import {pathToFileURL} from 'node:url';
 
 import {
-  answer, drawPicture, fontGlyphs, kVgaColours, openPage, readCells, canvasPixels, readScreen,
+  answer, buildDir, drawPicture, fontGlyphs, kVgaColours, openPage, readCells, canvasPixels, readScreen,
   sleep, startBrowser, waitForDownload, waitForEnd, waitForText,
 } from './page.mjs';
 
@@ -161,6 +163,9 @@ test('a whole Coder run: fading credits, the filled form, the file as a download
   assert.equal(file.name, 'JD.APP');
   assert.equal(file.bytes.toString('latin1'), kCoderFile);
   assert.equal(await page.$eval('#download', (a) => a.textContent), 'Download JD.APP');
+  // Nothing but the page's own files was asked for.
+  assert.deepEqual([...new Set(session.server.requests)].sort(),
+                   ['/', '/obc-appgen.js', '/obc-appgen.wasm', '/page.css', '/page.js']);
   assert.deepEqual(errors, []);
   await page.close();
 });
@@ -176,7 +181,7 @@ test('Esc at the selector aborts; the page offers to start again, and a new run 
   await page.click('#again');
   await waitForText(page, glyphs, kSelectorLine);
   const reds = await page.evaluate(() => window.obcRecord.frames.map((frame) => frame.red));
-  assert.ok(reds.includes(255 * 53 / 63 | 0) || reds.includes(Math.round(255 * 53 / 63)));
+  assert.ok(reds.includes(Math.round((53 * 255) / 63)), 'the credits faded in again');
   assert.deepEqual(errors, []);
   await page.close();
 });
@@ -185,6 +190,24 @@ test('Ctrl-C in an answer ends with *Break* and the key prompt in the canvas', a
   const {page, errors} = await openPage(session);
   await openCoderForm(page);
   await page.keyboard.type('John');
+  await waitForText(page, glyphs, '[John.');
+
+  // While the answer waits, only the cursor's cell is drawn, as it blinks, and no animation frame
+  // is asked for.
+  const before = await page.evaluate(() => ({
+    frames: window.obcRecord.frames.length, asked: window.obcRecord.animationFrames.length,
+  }));
+  await sleep(1200);
+  const waited = await page.evaluate((since) => ({
+    rects: window.obcRecord.frames.slice(since.frames).map((frame) => frame.rect),
+    asked: window.obcRecord.animationFrames.length - since.asked,
+  }), before);
+  assert.equal(waited.asked, 0);
+  assert.ok(waited.rects.length >= 2, `the cursor blinked ${waited.rects.length} times`);
+  for (const rect of waited.rects) {
+    assert.deepEqual(rect, [288, 64, 8, 16]);  // row 5, column 37
+  }
+
   await page.keyboard.down('Control');
   await page.keyboard.press('c');
   await page.keyboard.up('Control');
@@ -199,6 +222,25 @@ test('Ctrl-C in an answer ends with *Break* and the key prompt in the canvas', a
   await page.close();
 });
 
+test('a character code page 437 lacks is refused with a beep; one it has is typed', async () => {
+  const {page, errors} = await openPage(session);
+  await openCoderForm(page);
+  const cdp = await page.createCDPSession();
+  const type = async (text, code) => {
+    await cdp.send('Input.dispatchKeyEvent', {type: 'keyDown', key: text, code, text});
+    await cdp.send('Input.dispatchKeyEvent', {type: 'keyUp', key: text, code});
+  };
+  await type('\u20AC', 'KeyE');  // the euro sign: not in the code page
+  await type('\u00E9', 'KeyE');  // e acute: byte 130
+  const screen = await waitForText(page, glyphs, '[\x82.');
+  assert.equal(screen.rows[4].trimEnd(),
+               '         Name:                 [\x82' + '.'.repeat(31) + ']');
+  const beeps = await page.evaluate(() => window.obcRecord.tones + window.obcRecord.flashes);
+  assert.equal(beeps, 1);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test('initials that name a drive: the failure report and its prompt in the canvas', async () => {
   const {page, errors, downloads} = await openPage(session);
   await openCoderForm(page);
@@ -209,9 +251,38 @@ test('initials that name a drive: the failure report and its prompt in the canva
   assert.match(report || screen.rows.join('\n'),
                /^Device unavailable in module APPFILE  at address [0-9A-F]{4}:[0-9A-F]{4} *$/);
   await page.keyboard.press('Enter');
-  assert.equal(await waitForEnd(page),
-               'The application generator stopped after a failure.');
+  // The report stays on the page once the canvas is given back.
+  assert.match(await waitForEnd(page), new RegExp('^The application generator stopped after a ' +
+    'failure\\.\\nDevice unavailable in module APPFILE  at address [0-9A-F]{4}:[0-9A-F]{4}$'));
   assert.equal(await page.$eval('#download', (a) => a.hidden), true);
   assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the one-file page runs from a file:// URL, within its content security policy', async () => {
+  const file = pathToFileURL(join(buildDir, 'obc-appgen-single.html')).href;
+  const {page, errors} = await openPage(session, file);
+  await waitForText(page, glyphs, kSelectorLine);
+  await page.keyboard.press('Escape');
+  await waitForText(page, glyphs, '      You aBoRTeD Me!      ');
+  assert.equal(await waitForEnd(page), 'The application generator has ended.');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the picture scales by whole factors and says when it lacks the keyboard', async () => {
+  const {page} = await openPage(session);
+  for (const [viewport, expected] of [[[1400, 1000], '1280px'], [[700, 500], '640px'],
+                                      [[2000, 1500], '1920px'], [[500, 300], '640px']]) {
+    await page.setViewport({width: viewport[0], height: viewport[1]});
+    await page.waitForFunction((width) => document.getElementById('screen').style.width === width,
+                               {timeout: 5000}, expected);
+  }
+  const hintShown = () => page.$eval('#hint', (hint) => !hint.hidden);
+  assert.equal(await hintShown(), false);
+  await page.$eval('#screen', (canvas) => canvas.blur());
+  assert.equal(await hintShown(), true);
+  await page.click('#screen');
+  assert.equal(await hintShown(), false);
   await page.close();
 });

@@ -18,6 +18,7 @@ struct DecodedInput {
         refused,           // a typed character that code page 437 cannot hold: the device beeps
         keyboardProtocol,  // the terminal answered the keyboard-protocol query (flags in `key`,
                            // as decimal digits: "0" when none are set)
+        suspend,           // Ctrl-Z: the program is to be suspended, as by SIGTSTP
     };
     Kind kind = Kind::key;
     KeyResult key;

@@ -21,6 +21,24 @@ void appendHexByte(std::string& out, std::uint8_t value) {
 
 }  // namespace
 
+std::string keyboardProtocolPush(int flags) {
+    std::string out(kCsi);
+    out.push_back('>');
+    appendNumber(out, flags);
+    out.push_back('u');
+    return out;
+}
+
+std::string windowSizeRequest(int rows, int columns) {
+    std::string out(kCsi);
+    out += "8;";
+    appendNumber(out, rows);
+    out.push_back(';');
+    appendNumber(out, columns);
+    out.push_back('t');
+    return out;
+}
+
 void appendCursorPosition(std::string& out, int row, int column) {
     out += kCsi;
     if (row != 1 || column != 1) {

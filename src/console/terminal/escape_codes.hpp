@@ -5,9 +5,33 @@
 
 #include "console/terminal/terminal_colour.hpp"
 
-// The control sequences the renderer sends, as constants and as small builders that append the
-// shortest form of a sequence to an output buffer.
+// The control sequences the terminal device and its renderer send, as constants and as small
+// builders that append the shortest form of a sequence to an output buffer. (The colours of the
+// 256- and 16-colour models are written by colour_sequences.)
 namespace obc::escape {
+
+// Taking the terminal and giving it back.
+
+// The alternate screen, so that the shell's screen and its scrollback stay as they were; this
+// form also saves the cursor and restores it when the screen is left.
+inline constexpr std::string_view kAltScreenOn = "\x1b[?1049h";
+// Home, erase and leave the alternate screen. It is erased first: some terminals (tmux after a
+// resize) copy lines of it onto the normal screen on the way out, and a kernel console without
+// the alternate screen would keep the last picture.
+inline constexpr std::string_view kAltScreenOff = "\x1b[H\x1b[2J\x1b[?1049l";
+// SGR 0: every attribute and colour back to the terminal's own, for the shell after us.
+inline constexpr std::string_view kAttributesOff = "\x1b[0m";
+// Bracketed paste: pasted text comes between markers, so that the decoder takes it as typed text
+// and a pasted line end is not taken for a key that acts.
+inline constexpr std::string_view kPasteOn = "\x1b[?2004h";
+inline constexpr std::string_view kPasteOff = "\x1b[?2004l";
+// The keyboard protocol's flags, then the device attributes, which every terminal answers: a
+// terminal without the protocol answers only the second, so the wait for an answer ends there.
+inline constexpr std::string_view kProtocolQuery = "\x1b[?u\x1b[c";
+// Pops the flags pushed, giving the terminal its former keyboard mode.
+inline constexpr std::string_view kProtocolPop = "\x1b[<u";
+// The bell, for a key that cannot be taken.
+inline constexpr std::string_view kBell = "\a";
 
 inline constexpr std::string_view kHideCursor = "\x1b[?25l";
 inline constexpr std::string_view kShowCursor = "\x1b[?25h";
@@ -36,6 +60,13 @@ inline constexpr std::string_view kLinuxPaletteReset = "\x1b]R";
 inline constexpr std::string_view kLinuxCursorAndPaletteReset = "\x1b[?0c\x1b]R";
 static_assert(kLinuxCursorAndPaletteReset.starts_with(kLinuxCursorDefault) &&
               kLinuxCursorAndPaletteReset.ends_with(kLinuxPaletteReset));
+
+// Pushes the keyboard protocol's `flags`, where the terminal offers it: keys arrive unambiguous,
+// and Shift or Ctrl going down alone is reported, as a PC's keyboard does.
+std::string keyboardProtocolPush(int flags);
+// Asks the terminal window to take `rows` by `columns` cells (XTWINOPS 8): a terminal smaller
+// than the picture is asked to grow, and is given its size back at the end.
+std::string windowSizeRequest(int rows, int columns);
 
 // CUP to a 1-based terminal position, leaving out parameters that are 1.
 void appendCursorPosition(std::string& out, int row, int column);

@@ -155,7 +155,8 @@ void KeyDecoder::ground(std::uint8_t byte, Time at, std::vector<DecodedInput>& o
 
 void KeyDecoder::control(std::uint8_t byte, Time at, std::vector<DecodedInput>& out) {
     if (!paste_) {
-        out.push_back(keyInput(controlByteKey(byte), at));
+        out.push_back(byte == kSubByte ? DecodedInput{DecodedInput::Kind::suspend, {}, at}
+                                       : keyInput(controlByteKey(byte), at));
         return;
     }
     // In a paste a line end is Enter (CR LF one line end) and every other control is dropped:

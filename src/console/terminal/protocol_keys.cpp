@@ -126,6 +126,8 @@ void characterKey(const ProtocolKey& key, Modifiers m, Time at, std::vector<Deco
     }
     if (m.alt) {
         appendKey(altCharacterKey(key.code), at, out);
+    } else if (m.ctrl && (key.code == 'z' || key.code == 'Z')) {
+        out.push_back({DecodedInput::Kind::suspend, {}, at});
     } else if (m.ctrl) {
         appendKey(ctrlCharacterKey(key.code), at, out);
     } else if (!key.text.empty()) {

@@ -54,7 +54,10 @@ TerminalChoice chooseTerminal(const TerminalFacts& facts) {
         return drawnWith(ColourModel::linuxConsole, facts);
     }
     const bool screenTerm = term.starts_with("screen");
-    if ((screenTerm && facts.multiplexer != Multiplexer::tmux) ||
+    // rxvt-unicode has no 24-bit colour of its own: it keeps each one it is sent in a small table
+    // whose entries it reuses, so that cells drawn earlier change colour.
+    const bool approximates = term.starts_with("rxvt-unicode");
+    if ((screenTerm && facts.multiplexer != Multiplexer::tmux) || approximates ||
         facts.termProgram == "Apple_Terminal") {
         return drawnWith(ColourModel::colours256, facts);
     }

@@ -36,7 +36,7 @@ struct TerminalChoice {
 // - 24-bit colour with COLORTERM=truecolor or 24bit, whatever else is said;
 // - the Linux console's own 16 colours with TERM=linux;
 // - 256 colours in GNU screen and with a screen TERM outside tmux (GNU screen drops 24-bit
-//   colour), and in Apple's Terminal;
+//   colour), in rxvt-unicode (which only approximates it) and in Apple's Terminal;
 // - 16 colours for a terminal the database knows with fewer than 256 colours that is not of a
 //   family of emulators that show 24-bit colour whatever their entry says (xterm, rxvt, ...);
 // - 24-bit colour otherwise.

@@ -24,28 +24,16 @@ struct ModeStep {
     std::string_view enter;
     std::string_view undo;
 };
-constexpr std::string_view kAltScreenOn = "\x1b[?1049h";  // also saves the cursor
-// The alternate screen is cleared before it is left: some terminals (tmux after a resize) copy
-// lines of it onto the normal screen on the way out, and a kernel console without the alternate
-// screen would keep the last picture.
-constexpr std::string_view kAltScreenOff = "\x1b[H\x1b[2J\x1b[?1049l";
-constexpr std::string_view kAttributesOff = "\x1b[0m";
-constexpr std::string_view kPasteOn = "\x1b[?2004h";
-constexpr std::string_view kPasteOff = "\x1b[?2004l";
-constexpr std::string_view kProtocolPop = "\x1b[<u";
-// The keyboard protocol's flags, then the device attributes, which every terminal answers: a
-// terminal without the protocol answers only the second.
-constexpr std::string_view kProtocolQuery = "\x1b[?u\x1b[c";
-// How long the answer to it is awaited from a terminal that does not answer at all.
+// How long the answer to the keyboard protocol query is awaited from a terminal that does not
+// answer at all.
 constexpr Time kAnswerWait{1'000'000};
-constexpr std::string_view kBell = "\a";
 
 std::string cursorUndo(ColourModel colours) {
     return std::string(escape::kShowCursor) + std::string(rendererRestore(colours));
 }
 
 std::string resizeRequest(TerminalSize size) {
-    return "\x1b[8;" + std::to_string(size.rows) + ";" + std::to_string(size.columns) + "t";
+    return escape::windowSizeRequest(size.rows, size.columns);
 }
 
 timespec timespecOf(Time wait) {
@@ -108,7 +96,7 @@ void TerminalDevice::enterColourMode() {
     takeTerminal();
     if (!queried_) {
         queried_ = true;
-        send(kProtocolQuery);
+        send(escape::kProtocolQuery);
         decoder_.awaitAnswer(now() + kAnswerWait);
     }
     askToGrow();
@@ -141,10 +129,10 @@ void TerminalDevice::takeTerminal() {
     setRawModes();
     const std::string cursor = cursorUndo(options_.colours);
     const ModeStep steps[] = {
-        {kAltScreenOn, kAltScreenOff},
+        {escape::kAltScreenOn, escape::kAltScreenOff},
         {escape::kHideCursor, cursor},
-        {"", kAttributesOff},  // the renderer sets colours from here on
-        {kPasteOn, kPasteOff},
+        {"", escape::kAttributesOff},  // the renderer sets colours from here on
+        {escape::kPasteOn, escape::kPasteOff},
     };
     std::string setup;
     for (const ModeStep& step : steps) {
@@ -173,8 +161,8 @@ void TerminalDevice::giveTerminalBack() {
 }
 
 void TerminalDevice::pushKeyboardProtocol() {
-    restore_.recordBytes(kProtocolPop);
-    send("\x1b[>" + std::to_string(kProtocolFlags) + "u");
+    restore_.recordBytes(escape::kProtocolPop);
+    send(escape::keyboardProtocolPush(kProtocolFlags));
     protocolPushed_ = true;
 }
 
@@ -240,7 +228,7 @@ void TerminalDevice::draw() {
 }
 
 void TerminalDevice::beep() {
-    send(kBell);
+    send(escape::kBell);
 }
 
 void TerminalDevice::send(std::string_view bytes) {
@@ -350,6 +338,9 @@ void TerminalDevice::takeDecoded() {
             case DecodedInput::Kind::refused:
                 beep();
                 break;
+            case DecodedInput::Kind::suspend:
+                suspend(SignalWatch::continues());
+                break;
             case DecodedInput::Kind::keyboardProtocol:
                 protocolOffered_ = true;
                 if (held_ && !protocolPushed_) {
@@ -378,7 +369,10 @@ void TerminalDevice::handleSignals() {
                 resume();
                 break;
             case SIGTSTP:
-                suspend(continues, signal + 1, signals.end());
+                // A SIGCONT that came after it has ended the stop before it began.
+                if (std::find(signal + 1, signals.end(), SIGCONT) == signals.end()) {
+                    suspend(continues);
+                }
                 break;
             default:
                 endBy(*signal);
@@ -389,13 +383,8 @@ void TerminalDevice::handleSignals() {
     }
 }
 
-// The terminal is given back and the program stops; on continue it takes the terminal again. A
-// SIGCONT that came after the stop has ended it before it began: stopping then would stop for
-// good.
-void TerminalDevice::suspend(unsigned continues, SignalsLeft later, SignalsLeft end) {
-    if (std::find(later, end, SIGCONT) != end) {
-        return;
-    }
+// The terminal is given back and the program stops; on continue it takes the terminal again.
+void TerminalDevice::suspend(unsigned continues) {
     const bool wasHeld = held_;
     giveTerminalBack();
     stopUnlessContinued(continues);

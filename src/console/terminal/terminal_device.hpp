@@ -97,8 +97,9 @@ private:
     void takeDecoded();
     std::optional<KeyEvent> takeEvent();
     void handleSignals();
-    using SignalsLeft = std::vector<int>::const_iterator;
-    void suspend(unsigned continues, SignalsLeft later, SignalsLeft end);
+    // Suspends the program: the terminal given back, stopped, taken again. `continues`: the
+    // SIGCONTs counted when the stop was asked for.
+    void suspend(unsigned continues);
     static void stopUnlessContinued(unsigned continues);
     void resume();
     [[noreturn]] void failed(const char* doing);

@@ -1,6 +1,7 @@
 #include "console/web/browser_keys.hpp"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -113,28 +114,37 @@ std::optional<PageKey> namedKey(const BrowserKey& key) {
     return std::nullopt;
 }
 
-// Enter, Esc, Backspace and Tab, with the PC's codes for them with Ctrl, Alt or Shift.
+// A PC key result of one or two bytes: an ordinary code, or NUL and a scan code.
+struct PcCode {
+    bool extended;
+    std::uint8_t code;
+
+    KeyResult result() const {
+        return extended ? extendedKey(code) : ordinaryKey(static_cast<char>(code));
+    }
+};
+
+struct ControlCodes {
+    std::string_view name;
+    PcCode plain, shift, ctrl, alt;
+};
+
+// Enter, Esc, Backspace and Tab, with the PC's codes for them with Shift, Ctrl or Alt.
+constexpr std::array<ControlCodes, 4> kControlKeys = {{
+    {"Enter", {false, 13}, {false, 13}, {false, pc::kCtrlEnter}, {true, pc::kAltEnter}},
+    {"Escape", {false, 27}, {false, 27}, {false, 27}, {true, pc::kAltEsc}},
+    {"Backspace", {false, 8}, {false, 8}, {false, pc::kCtrlBackspace}, {true, pc::kAltBackspace}},
+    {"Tab", {false, pc::kTab}, {true, pc::kShiftTab}, {true, pc::kCtrlTab}, {true, pc::kAltTab}},
+}};
+
 std::optional<PageKey> controlKey(const BrowserKey& key) {
-    struct ControlCodes {
-        std::string_view name;
-        KeyResult plain, shift, ctrl, alt;
-    };
-    const ControlCodes table[] = {
-        {"Enter", key::kEnter, key::kEnter, ordinaryKey(pc::kCtrlEnter),
-         extendedKey(pc::kAltEnter)},
-        {"Escape", key::kEsc, key::kEsc, key::kEsc, extendedKey(pc::kAltEsc)},
-        {"Backspace", key::kBackspace, key::kBackspace, ordinaryKey(pc::kCtrlBackspace),
-         extendedKey(pc::kAltBackspace)},
-        {"Tab", ordinaryKey(pc::kTab), extendedKey(pc::kShiftTab), extendedKey(pc::kCtrlTab),
-         extendedKey(pc::kAltTab)},
-    };
-    for (const ControlCodes& codes : table) {
+    for (const ControlCodes& codes : kControlKeys) {
         if (codes.name == key.key) {
-            const KeyResult& chosen = key.alt     ? codes.alt
-                                      : key.ctrl  ? codes.ctrl
-                                      : key.shift ? codes.shift
-                                                  : codes.plain;
-            return PageKey{Kind::key, chosen};
+            const PcCode& chosen = key.alt     ? codes.alt
+                                   : key.ctrl  ? codes.ctrl
+                                   : key.shift ? codes.shift
+                                               : codes.plain;
+            return PageKey{Kind::key, chosen.result()};
         }
     }
     return std::nullopt;
@@ -148,7 +158,7 @@ PageKey characterKey(const BrowserKey& key, char32_t typed) {
         return result(key.ctrl ? ctrlCharacterKey(base) : altCharacterKey(base));
     }
     if (const auto glyph = cp437FromUnicode(typed)) {
-        return {Kind::key, ordinaryKey(static_cast<char>(*glyph))};
+        return {Kind::text, ordinaryKey(static_cast<char>(*glyph))};
     }
     return {Kind::refused, {}};
 }

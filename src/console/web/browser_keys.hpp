@@ -21,6 +21,8 @@ struct PageKey {
     enum class Kind {
         ignored,  // not the program's (a dead key, an input method, Meta): the browser keeps it
         key,      // a key result
+        text,     // a typed character: its code page 437 byte, a glyph even below 32 (the section
+                  // sign is 21, as Ctrl-U is)
         keyDown,  // a key going down that gives no character (Shift alone): it only ends a pause
         refused,  // a character that code page 437 lacks: taken, with a beep
     };

@@ -148,6 +148,9 @@ bool WebDevice::keyDown(int modifiers, Time at) {
         case PageKey::Kind::keyDown:
             events_.push_back({std::move(result.key), at});
             return true;
+        case PageKey::Kind::text:
+            events_.push_back({std::move(result.key), at, true});
+            return true;
     }
     return false;
 }

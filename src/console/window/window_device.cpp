@@ -7,11 +7,10 @@
 
 #include "console/terminal/signal_watch.hpp"
 #include "console/window/sdl_keys.hpp"
+#include "process/program_name.hpp"
 
 namespace obc {
 namespace {
-
-constexpr const char* kTitle = "obc-appgen";
 
 [[noreturn]] void unavailable(const std::string& doing) {
     throw WindowUnavailable("cannot " + doing + ": " + SDL_GetError());
@@ -75,13 +74,14 @@ WindowDevice::~WindowDevice() {
 
 void WindowDevice::openWindow() {
     scale_ = options_.scale.value_or(fittingScale(0));
-    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kFrameWidth * scale_, kFrameHeight * scale_, SDL_WINDOW_RESIZABLE);
+    window_ = SDL_CreateWindow(std::string(kProgramName).c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, kFrameWidth * scale_, kFrameHeight * scale_,
+                               SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) {
         unavailable("open a window");
     }
     SDL_SetWindowMinimumSize(window_, kFrameWidth, kFrameHeight);
-    if (SDL_GetWindowSurface(window_) == nullptr) {
+    if (options_.renderer || SDL_GetWindowSurface(window_) == nullptr) {
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (renderer_ == nullptr) {
             unavailable("draw in the window");
@@ -387,7 +387,7 @@ void WindowDevice::handleText(const char* text) {
     }
     TypedKeys typed = pcKeysFromText(text);
     for (KeyResult& key : typed.keys) {
-        events_.push_back({std::move(key), now()});
+        events_.push_back({std::move(key), now(), true});
     }
     if (typed.refused > 0) {
         beep();

@@ -37,6 +37,9 @@ public:
         bool endBySignal = true;
         // The scale to start with; nothing: the largest whole factor that fits the screen.
         std::optional<int> scale;
+        // Draws through an SDL renderer even where the window offers a surface of its own (the
+        // path taken where none is offered), so that this path can be tried anywhere.
+        bool renderer = false;
     };
 
     // Half a period of the cursor's blinking: 16 frames of a 60 Hz display.
@@ -64,6 +67,7 @@ public:
     std::optional<KeyEvent> pollEvent() override;
 
     SDL_Window* window() const { return window_; }
+    SDL_Renderer* renderer() const { return renderer_; }
     int scale() const { return scale_; }
     // The number of frames shown so far, for tests and probes.
     long framesShown() const { return framesShown_; }

@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "console/console.hpp"
-#include "console/program_end.hpp"
 #include "console/window/font_file.hpp"
 #include "console/window/window_device.hpp"
+#include "process/program_name.hpp"
 #include "process/standard_streams.hpp"
 #include "run/command_line.hpp"
 #include "run/run_driver.hpp"
@@ -34,12 +34,10 @@ int runInWindow(const obc::CommandLine& line) {
         obc::WindowDevice device(font, {});
         obc::Console console(device);
         return obc::runApplication(console, streams);
-    } catch (const obc::ProgramEnd& end) {
-        return end.status;
     } catch (const std::exception& e) {
         failure = e.what();
     }
-    return print(stderr, "obc-appgen: " + failure + "\n", 1);
+    return print(stderr, obc::messageLine(failure), 1);
 }
 
 }  // namespace
