@@ -10,6 +10,8 @@
 #include <array>
 #include <cerrno>
 
+#include "process/fd_io.hpp"
+
 namespace obc {
 namespace {
 
@@ -29,16 +31,6 @@ constexpr int kTemporaryFlags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_CREAT | O_EX
 // application file to replace.
 bool isWritableFile(const struct stat& status) {
     return S_ISREG(status.st_mode) && (status.st_mode & kAnyWriteBit) != 0;
-}
-
-// Calls a system call again while a signal interrupts it.
-template <typename Call>
-auto retried(Call call) {
-    auto result = call();
-    while (result < 0 && errno == EINTR) {
-        result = call();
-    }
-    return result;
 }
 
 // The directory part of a path and the name within it.

@@ -10,10 +10,7 @@ namespace obc {
 
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
+        const ssize_t written = retried([&] { return ::write(fd, bytes.data(), bytes.size()); });
         if (written <= 0) {
             // A descriptor that takes nothing without an error would otherwise be asked forever.
             if (written == 0) {
@@ -60,15 +57,6 @@ bool writeWithin(int fd, std::string_view bytes, int patience) noexcept {
         (void)::fcntl(fd, F_SETFL, flags);
     }
     return bytes.empty();
-}
-
-ssize_t readSome(int fd, char* buffer, std::size_t size) {
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, size);
-        if (got >= 0 || errno != EINTR) {
-            return got;
-        }
-    }
 }
 
 }  // namespace obc

@@ -1,10 +1,23 @@
 #pragma once
 
 #include <sys/types.h>
+#include <unistd.h>
+#include <cerrno>
 #include <cstddef>
 #include <string_view>
 
 namespace obc {
+
+// Calls a system call again for as long as a signal interrupts it (it fails with EINTR); returns
+// what the last call returned.
+template <typename Call>
+auto retried(Call call) {
+    auto result = call();
+    while (result < 0 && errno == EINTR) {
+        result = call();
+    }
+    return result;
+}
 
 // Writes all of `bytes` to a blocking descriptor, going on after partial writes and EINTR.
 // False when the descriptor refuses them; errno then tells why.
@@ -17,6 +30,8 @@ bool writeWithin(int fd, std::string_view bytes, int patience) noexcept;
 
 // One read() of at most `size` bytes, repeated when a signal interrupts it: an interrupted read
 // is not the end of input. Returns what read() returns.
-ssize_t readSome(int fd, char* buffer, std::size_t size);
+inline ssize_t readSome(int fd, char* buffer, std::size_t size) {
+    return retried([&] { return ::read(fd, buffer, size); });
+}
 
 }  // namespace obc

@@ -30,6 +30,10 @@ std::string lines(const std::vector<std::string>& changes) {
 
 // Stalls the terminal's reading and makes the program draw (resizes) until its write blocks.
 ::testing::AssertionResult blockInWrite(PtySession& session) {
+    if (!session.systemCallsVisible()) {
+        return ::testing::AssertionFailure()
+               << "the kernel does not show the program's system call";
+    }
     session.stallOutput(true);
     for (int i = 0; i < 400; ++i) {
         if (session.blockedInWrite()) {

@@ -402,10 +402,27 @@ void PtySession::stallOutput(bool stalled) {
     stalled_ = stalled;
 }
 
+namespace {
+// The number of the system call a process sits in, or -1 (running) from /proc/PID/syscall;
+// nothing when the kernel does not tell.
+std::optional<long> systemCallOf(pid_t pid) {
+    std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+    long number = 0;
+    if (syscall >> number) {
+        return number;
+    }
+    syscall.clear();
+    std::string running;
+    return syscall >> running && running == "running" ? std::optional<long>(-1) : std::nullopt;
+}
+}  // namespace
+
 bool PtySession::blockedInWrite() const {
-    std::ifstream syscall("/proc/" + std::to_string(pid_) + "/syscall");
-    long number = -1;
-    return syscall >> number && number == SYS_write;
+    return systemCallOf(pid_) == SYS_write;
+}
+
+bool PtySession::systemCallsVisible() const {
+    return systemCallOf(pid_).has_value();
 }
 
 bool PtySession::signalPending() const {

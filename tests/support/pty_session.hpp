@@ -111,6 +111,8 @@ public:
     void stallOutput(bool stalled);
     // Whether the program sits in a write() system call now, as the kernel reports it.
     bool blockedInWrite() const;
+    // Whether the kernel tells this process which system call the program is in.
+    bool systemCallsVisible() const;
     // Whether a signal sent to the program waits to be delivered (its handler has not run yet).
     bool signalPending() const;
 

@@ -184,16 +184,15 @@ void SignalWatch::unwatch() {
 
 std::vector<int> SignalWatch::take() {
     std::vector<int> signals;
-    unsigned char bytes[64];
+    char bytes[64];
     for (;;) {
-        const ssize_t got = ::read(pipe_[0], bytes, sizeof bytes);
+        const ssize_t got = readSome(pipe_[0], bytes, sizeof bytes);
         if (got <= 0) {
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
             return signals;
         }
-        signals.insert(signals.end(), bytes, bytes + got);
+        for (char byte : std::string_view(bytes, static_cast<std::size_t>(got))) {
+            signals.push_back(static_cast<unsigned char>(byte));
+        }
     }
 }
 

@@ -18,22 +18,16 @@
 namespace obc {
 namespace {
 
-// Each change colour mode makes, with its undo. Setup goes in this order; the undo goes in the
-// reverse one.
-struct ModeStep {
-    std::string_view enter;
-    std::string_view undo;
-};
 // How long the answer to the keyboard protocol query is awaited from a terminal that does not
 // answer at all.
 constexpr Time kAnswerWait{1'000'000};
 
-std::string cursorUndo(ColourModel colours) {
-    return std::string(escape::kShowCursor) + std::string(rendererRestore(colours));
-}
-
-std::string resizeRequest(TerminalSize size) {
-    return escape::windowSizeRequest(size.rows, size.columns);
+termios modesFound(int fd) {
+    const auto modes = readModes(fd);
+    if (!modes) {
+        throw TerminalUnavailable(std::string("no terminal to run on: ") + std::strerror(errno));
+    }
+    return *modes;
 }
 
 timespec timespecOf(Time wait) {
@@ -67,14 +61,8 @@ TerminalDevice::TerminalDevice(int fd, Options options)
     : fd_(fd),
       options_(options),
       start_(std::chrono::steady_clock::now()),
-      restore_(fd),
-      renderer_(TerminalProfile{options.colours, options.backgroundErase}) {
-    const auto modes = readModes(fd);
-    if (!modes) {
-        throw TerminalUnavailable(std::string("no terminal to run on: ") + std::strerror(errno));
-    }
-    found_ = *modes;
-}
+      hold_(fd, modesFound(fd), options.colours),
+      renderer_(TerminalProfile{options.colours, options.backgroundErase}) {}
 
 TerminalDevice::~TerminalDevice() {
     giveTerminalBack();
@@ -94,9 +82,9 @@ void TerminalDevice::enterColourMode() {
     colourMode_ = true;
     signals_.watch();
     takeTerminal();
-    if (!queried_) {
-        queried_ = true;
-        send(escape::kProtocolQuery);
+    std::string query;
+    if (hold_.askProtocol(query)) {
+        send(query);
         decoder_.awaitAnswer(now() + kAnswerWait);
     }
     askToGrow();
@@ -108,7 +96,7 @@ void TerminalDevice::enterTextMode() {
     }
     colourMode_ = false;
     giveTerminalBack();
-    askedToGrowFrom_.reset();
+    hold_.forgetGrowRequest();
     shown_.reset();
     // Signals that came since the last look are acted on now, with their own handling back: an
     // ending one ends the program here, as it would have a moment ago.
@@ -125,63 +113,33 @@ void TerminalDevice::enterTextMode() {
 }
 
 void TerminalDevice::takeTerminal() {
-    restore_.recordModes(found_);
-    setRawModes();
-    const std::string cursor = cursorUndo(options_.colours);
-    const ModeStep steps[] = {
-        {escape::kAltScreenOn, escape::kAltScreenOff},
-        {escape::kHideCursor, cursor},
-        {"", escape::kAttributesOff},  // the renderer sets colours from here on
-        {escape::kPasteOn, escape::kPasteOff},
-    };
     std::string setup;
-    for (const ModeStep& step : steps) {
-        restore_.recordBytes(step.undo);
-        setup += step.enter;
+    if (!hold_.take(setup)) {
+        failed("setting the terminal's modes");
     }
     send(setup);
-    held_ = true;
-    if (protocolOffered_) {
-        pushKeyboardProtocol();
-    }
     placePicture();
 }
 
-void TerminalDevice::setRawModes() {
-    if (!applyModes(fd_, rawModes(found_))) {
-        failed("setting the terminal's modes");
-    }
-}
-
 void TerminalDevice::giveTerminalBack() {
-    restore_.undoAll(SignalWatch::writeOut);
-    held_ = false;
-    protocolPushed_ = false;
-    sizeChanged_ = false;
+    hold_.giveBack();
 }
 
-void TerminalDevice::pushKeyboardProtocol() {
-    restore_.recordBytes(escape::kProtocolPop);
-    send(escape::keyboardProtocolPush(kProtocolFlags));
-    protocolPushed_ = true;
-}
-
-// A terminal smaller than the picture is asked once to grow to it. The Linux console cannot be
-// resized that way.
+// A terminal smaller than the picture is asked once to grow to it.
 void TerminalDevice::askToGrow() {
-    if (placement_.fits() || options_.colours == ColourModel::linuxConsole) {
+    if (placement_.fits()) {
         return;
     }
-    askedToGrowFrom_ = TerminalSize{placement_.terminalRows, placement_.terminalColumns};
-    send(resizeRequest({Screen::kRows, Screen::kColumns}));
+    std::string request;
+    hold_.askToGrow({placement_.terminalRows, placement_.terminalColumns}, request);
+    if (!request.empty()) {
+        send(request);
+    }
 }
 
 void TerminalDevice::placePicture() {
     const TerminalSize size = readSize(fd_).value_or(TerminalSize{Screen::kRows, Screen::kColumns});
-    if (askedToGrowFrom_ && !sizeChanged_ && size != *askedToGrowFrom_) {
-        sizeChanged_ = true;
-        restore_.recordBytes(resizeRequest(*askedToGrowFrom_));
-    }
+    hold_.sizeIs(size);
     placement_ = Placement::centred(size.rows, size.columns);
     renderer_.invalidate(placement_);
     draw();
@@ -219,7 +177,7 @@ void TerminalDevice::showFrame(const Screen& screen) {
 }
 
 void TerminalDevice::draw() {
-    if (!held_ || !shown_) {
+    if (!hold_.held() || !shown_) {
         return;
     }
     out_.clear();
@@ -341,12 +299,14 @@ void TerminalDevice::takeDecoded() {
             case DecodedInput::Kind::suspend:
                 suspend(SignalWatch::continues());
                 break;
-            case DecodedInput::Kind::keyboardProtocol:
-                protocolOffered_ = true;
-                if (held_ && !protocolPushed_) {
-                    pushKeyboardProtocol();
+            case DecodedInput::Kind::keyboardProtocol: {
+                std::string push;
+                hold_.protocolOffered(push);
+                if (!push.empty()) {
+                    send(push);
                 }
                 break;
+            }
         }
     }
     decoded_.clear();
@@ -378,14 +338,14 @@ void TerminalDevice::handleSignals() {
                 endBy(*signal);
         }
     }
-    if (resized && held_) {
+    if (resized && hold_.held()) {
         placePicture();
     }
 }
 
 // The terminal is given back and the program stops; on continue it takes the terminal again.
 void TerminalDevice::suspend(unsigned continues) {
-    const bool wasHeld = held_;
+    const bool wasHeld = hold_.held();
     giveTerminalBack();
     stopUnlessContinued(continues);
     if (wasHeld) {
@@ -404,8 +364,10 @@ void TerminalDevice::stopUnlessContinued(unsigned continues) {
 
 // Continued after a stop that was not ours: the shell may have set its own modes meanwhile.
 void TerminalDevice::resume() {
-    if (!std::exchange(retaken_, false) && held_) {
-        setRawModes();
+    if (!std::exchange(retaken_, false) && hold_.held()) {
+        if (!hold_.retakeModes()) {
+            failed("setting the terminal's modes");
+        }
         placePicture();
     }
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <termios.h>
 #include <array>
 #include <chrono>
 #include <deque>
@@ -15,7 +14,7 @@
 #include "console/terminal/key_decoder.hpp"
 #include "console/terminal/renderer.hpp"
 #include "console/terminal/signal_watch.hpp"
-#include "console/terminal/terminal_restore.hpp"
+#include "console/terminal/terminal_hold.hpp"
 #include "console/terminal/tty_modes.hpp"
 
 namespace obc {
@@ -41,7 +40,8 @@ public:
     struct Options {
         ColourModel colours = ColourModel::trueColour;
         // An ending signal, or the terminal's hang-up, ends the process by that signal once the
-        // terminal is given back; false throws TerminalEnded instead.
+        // terminal is given back; false throws TerminalEnded instead. (One that comes during a
+        // write to the terminal ends the process either way: the write may never return.)
         bool endBySignal = true;
         // Erasing paints in the current background colour (bce).
         bool backgroundErase = false;
@@ -54,9 +54,6 @@ public:
     // waits are never seen.
     static constexpr Time kFirstPollWait{4'000};
     static constexpr Time kLongestPollWait{96'000};
-    // The keyboard protocol flags pushed where the terminal offers them: disambiguate (1), all keys
-    // as escape codes (8, which reports Shift or Ctrl going down alone) and their text (16).
-    static constexpr int kProtocolFlags = 1 | 8 | 16;
 
     // Opens /dev/tty and arms the restore for signals and crashes. Throws TerminalUnavailable.
     static std::unique_ptr<TerminalDevice> open();
@@ -79,9 +76,7 @@ public:
 private:
     // Colour mode's hold on the terminal, and its release.
     void takeTerminal();
-    void setRawModes();
     void giveTerminalBack();
-    void pushKeyboardProtocol();
     void askToGrow();
     // Rereads the size and draws the whole picture anew at its place.
     void placePicture();
@@ -109,9 +104,8 @@ private:
     int ownedFd_ = -1;  // closed by the destructor when open() made it
     Options options_;
     std::chrono::steady_clock::time_point start_;
-    termios found_{};  // the modes the terminal had before the device changed them
     SignalWatch signals_;
-    TerminalRestore restore_;
+    TerminalHold hold_;
     Renderer renderer_;
     KeyDecoder decoder_;
     FrameClock frames_{Time{0}};
@@ -120,14 +114,8 @@ private:
     std::string out_;                    // scratch for the renderer's output
     std::array<char, 4096> input_{};     // scratch for reads
 
-    bool colourMode_ = false;       // between enterColourMode and enterTextMode
-    bool held_ = false;             // the terminal is in raw mode on the alternate screen
-    bool queried_ = false;          // the keyboard protocol query went out
-    bool protocolOffered_ = false;  // the terminal answered it
-    bool protocolPushed_ = false;   // our flags are pushed now
-    std::optional<TerminalSize> askedToGrowFrom_;  // the size before asking it to grow
-    bool sizeChanged_ = false;  // it changed since: the first size is put back at the end
-    bool retaken_ = false;      // taken again after our own stop; its SIGCONT needs nothing
+    bool colourMode_ = false;  // between enterColourMode and enterTextMode
+    bool retaken_ = false;     // taken again after our own stop; its SIGCONT needs nothing
     Placement placement_;
     std::optional<Screen> shown_;  // the latest picture, for a redraw
     CursorShape shownCursor_ = CursorShape::hidden;

@@ -3,6 +3,8 @@
 #include <sys/ioctl.h>
 #include <cerrno>
 
+#include "process/fd_io.hpp"
+
 namespace obc {
 
 std::optional<termios> readModes(int fd) {
@@ -14,14 +16,7 @@ std::optional<termios> readModes(int fd) {
 }
 
 bool applyModes(int fd, const termios& modes) {
-    for (;;) {
-        if (::tcsetattr(fd, TCSANOW, &modes) == 0) {
-            return true;
-        }
-        if (errno != EINTR) {
-            return false;
-        }
-    }
+    return retried([&] { return ::tcsetattr(fd, TCSANOW, &modes); }) == 0;
 }
 
 termios rawModes(const termios& found) {

@@ -387,7 +387,7 @@ void WindowDevice::handleText(const char* text) {
     }
     TypedKeys typed = pcKeysFromText(text);
     for (KeyResult& key : typed.keys) {
-        events_.push_back({std::move(key), now(), true});
+        events_.push_back({std::move(key), now(), true});  // glyphs, the section sign's 21 too
     }
     if (typed.refused > 0) {
         beep();
