@@ -1,7 +1,7 @@
 # Thin wrapper over the CMake presets.
 #   make        builds the program at build/obc-appgen
 #   make run    builds and starts it
-#   make test   builds and runs every test
+#   make test   builds and runs every test, the web page's included
 #   make sanitize-test   the same tests under AddressSanitizer and UndefinedBehaviorSanitizer
 #   make bench  builds the benchmarks and probes
 #   make fuzz   builds the libFuzzer targets at build-fuzz/fuzz/ (clang); .ci/steps/40-fuzz.sh runs them
@@ -29,8 +29,10 @@ build: packages
 run: build
 	@./build/obc-appgen
 
+# Every test: the program's, then the web page's (under node and in headless Chromium).
 test: build
 	@ctest --preset release
+	@$(MAKE) --no-print-directory web-test
 
 sanitize-test: packages
 	@cmake --preset sanitize >/dev/null
