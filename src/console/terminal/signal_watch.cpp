@@ -151,6 +151,23 @@ void SignalWatch::watch() {
     if (!watched_.empty()) {
         return;
     }
+    // Each handler is set while the one before is read, in one call; where that one was to
+    // ignore the signal, it is put back. All signals wait meanwhile, and a signal that was ignored
+    // and came in that moment is discarded when its ignoring is put back.
+    sigset_t all;
+    sigset_t maskBefore;
+    sigfillset(&all);
+    (void)::sigprocmask(SIG_BLOCK, &all, &maskBefore);
+    try {
+        takeSignals();
+    } catch (...) {
+        (void)::sigprocmask(SIG_SETMASK, &maskBefore, nullptr);
+        throw;
+    }
+    (void)::sigprocmask(SIG_SETMASK, &maskBefore, nullptr);
+}
+
+void SignalWatch::takeSignals() {
     const struct sigaction ending = actionOf(recordEnding, unsigned{SA_RESTART});
     const struct sigaction job = actionOf(recordJobSignal, unsigned{SA_RESTART});
     for (int signal = 1; signal <= SIGRTMAX; ++signal) {
@@ -161,14 +178,12 @@ void SignalWatch::watch() {
             continue;
         }
         Watched entry{signal, {}};
-        if (::sigaction(signal, nullptr, &entry.before) != 0) {
-            refused("reading a signal's handling");
+        if (::sigaction(signal, isJob ? &job : &ending, &entry.before) != 0) {
+            refused("handling a signal");
         }
         if (entry.before.sa_handler == SIG_IGN) {
+            (void)::sigaction(signal, &entry.before, nullptr);  // as the system gave it: no fault
             continue;
-        }
-        if (::sigaction(signal, isJob ? &job : &ending, nullptr) != 0) {
-            refused("handling a signal");
         }
         watched_.push_back(entry);
     }

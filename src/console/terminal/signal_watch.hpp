@@ -55,6 +55,8 @@ private:
         int signal;
         struct sigaction before;
     };
+    // Puts the handlers in place, signals blocked; the ones ignored at start stay ignored.
+    void takeSignals();
     void armCrashRestore();
     void disarmCrashRestore();
 
