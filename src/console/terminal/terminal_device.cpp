@@ -151,8 +151,8 @@ void TerminalDevice::placePicture() {
 void TerminalDevice::present(const Screen& screen, CursorShape cursor) {
     shown_ = screen;
     shownCursor_ = cursor;
-    pollWait_ = kFirstPollWait;  // the picture changed: the caller is busy again
-    pump(now());                 // a resize or an end that came meanwhile is dealt with first
+    events_.resetPollWait();  // the picture changed: the caller is busy again
+    pump(now());              // a resize or an end that came meanwhile is dealt with first
     draw();
 }
 
@@ -209,38 +209,11 @@ Time TerminalDevice::now() {
 }
 
 std::optional<KeyEvent> TerminalDevice::nextEvent(std::optional<Time> deadline) {
-    for (;;) {
-        if (auto event = takeEvent()) {
-            return event;
-        }
-        const bool due = deadline && now() >= *deadline;
-        pump(due ? now() : deadline);  // once due, only what is there already is read
-        if (auto event = takeEvent()) {
-            return event;
-        }
-        if (due) {
-            return std::nullopt;
-        }
-    }
+    return events_.next(deadline);
 }
 
 std::optional<KeyEvent> TerminalDevice::pollEvent() {
-    auto event = takeEvent();
-    if (!event) {
-        pump(now() + pollWait_);
-        event = takeEvent();
-    }
-    pollWait_ = event ? kFirstPollWait : std::min(2 * pollWait_, kLongestPollWait);
-    return event;
-}
-
-std::optional<KeyEvent> TerminalDevice::takeEvent() {
-    if (events_.empty()) {
-        return std::nullopt;
-    }
-    KeyEvent event = std::move(events_.front());
-    events_.pop_front();
-    return event;
+    return events_.poll();
 }
 
 void TerminalDevice::pump(std::optional<Time> until) {
@@ -285,13 +258,13 @@ void TerminalDevice::takeDecoded() {
     for (DecodedInput& input : decoded_) {
         switch (input.kind) {
             case DecodedInput::Kind::key:
-                events_.push_back({std::move(input.key), input.at});
+                events_.push({std::move(input.key), input.at});
                 break;
             case DecodedInput::Kind::text:
-                events_.push_back({std::move(input.key), input.at, true});
+                events_.push({std::move(input.key), input.at, true});
                 break;
             case DecodedInput::Kind::keyDown:
-                events_.push_back({KeyResult{}, input.at});
+                events_.push({KeyResult{}, input.at});
                 break;
             case DecodedInput::Kind::refused:
                 beep();

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <chrono>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "console/device.hpp"
+#include "console/event_queue.hpp"
 #include "console/terminal/frame_clock.hpp"
 #include "console/terminal/key_decoder.hpp"
 #include "console/terminal/renderer.hpp"
@@ -35,7 +35,7 @@ struct TerminalEnded {
 //
 // Waiting is done in ppoll() on the terminal and the signal self-pipe, never by spinning. Input is
 // read whenever the device is called, also while a fade is shown, and stamped with its arrival.
-class TerminalDevice : public Device {
+class TerminalDevice : public Device, private InputWait {
 public:
     struct Options {
         ColourModel colours = ColourModel::trueColour;
@@ -46,14 +46,6 @@ public:
         // Erasing paints in the current background colour (bce).
         bool backgroundErase = false;
     };
-
-    // How long a poll that finds nothing waits for input: short at first, so that a polling loop
-    // turns often while things happen, then doubling up to about ten wake-ups a second while
-    // nothing does (a wake-up costs 30 to 50 us of CPU on a shared machine, and the idle loop
-    // is to stay under 0.1% of a core). A key or a signal ends the wait at once, so the longer
-    // waits are never seen.
-    static constexpr Time kFirstPollWait{4'000};
-    static constexpr Time kLongestPollWait{96'000};
 
     // Opens /dev/tty and arms the restore for signals and crashes. Throws TerminalUnavailable.
     static std::unique_ptr<TerminalDevice> open();
@@ -87,10 +79,9 @@ private:
 
     // One wait in ppoll() for input or a signal, until `until` at most (nothing: no limit) and no
     // later than the decoder's own deadline; then whatever came is read and handled.
-    void pump(std::optional<Time> until);
+    void pump(std::optional<Time> until) override;
     void readInput();
     void takeDecoded();
-    std::optional<KeyEvent> takeEvent();
     void handleSignals();
     // Suspends the program: the terminal given back, stopped, taken again. `continues`: the
     // SIGCONTs counted when the stop was asked for.
@@ -109,7 +100,7 @@ private:
     Renderer renderer_;
     KeyDecoder decoder_;
     FrameClock frames_{Time{0}};
-    std::deque<KeyEvent> events_;        // delivered in order
+    EventQueue events_{*this};
     std::vector<DecodedInput> decoded_;  // scratch for the decoder's output
     std::string out_;                    // scratch for the renderer's output
     std::array<char, 4096> input_{};     // scratch for reads
@@ -119,7 +110,6 @@ private:
     Placement placement_;
     std::optional<Screen> shown_;  // the latest picture, for a redraw
     CursorShape shownCursor_ = CursorShape::hidden;
-    Time pollWait_ = kFirstPollWait;  // doubles with each poll that finds nothing
 };
 
 }  // namespace obc

@@ -85,7 +85,7 @@ void WebDevice::present(const Screen& screen, CursorShape cursor) {
     }
     shown_ = screen;
     cursor_ = cursor;
-    pollWait_ = kFirstPollWait;
+    events_.resetPollWait();
     show(screen, cursorLit_ ? cursor : CursorShape::hidden);
 }
 
@@ -146,47 +146,27 @@ bool WebDevice::keyDown(int modifiers, Time at) {
             return true;
         case PageKey::Kind::key:
         case PageKey::Kind::keyDown:
-            events_.push_back({std::move(result.key), at});
+            events_.push({std::move(result.key), at});
             return true;
         case PageKey::Kind::text:
-            events_.push_back({std::move(result.key), at, true});
+            events_.push({std::move(result.key), at, true});
             return true;
     }
     return false;
 }
 
 std::optional<KeyEvent> WebDevice::nextEvent(std::optional<Time> deadline) {
-    for (;;) {
-        if (auto event = takeEvent()) {
-            return event;
-        }
-        if (deadline && now() >= *deadline) {
-            return std::nullopt;
-        }
-        waitForInput(deadline);
-    }
+    return events_.next(deadline);
 }
 
 std::optional<KeyEvent> WebDevice::pollEvent() {
-    auto event = takeEvent();
-    if (!event) {
-        waitForInput(now() + pollWait_);
-        event = takeEvent();
-    }
-    pollWait_ = event ? kFirstPollWait : std::min(2 * pollWait_, kLongestPollWait);
-    return event;
+    return events_.poll();
 }
 
-std::optional<KeyEvent> WebDevice::takeEvent() {
-    if (events_.empty()) {
-        return std::nullopt;
+void WebDevice::pump(std::optional<Time> until) {
+    if (until && now() >= *until) {
+        return;
     }
-    KeyEvent event = std::move(events_.front());
-    events_.pop_front();
-    return event;
-}
-
-void WebDevice::waitForInput(std::optional<Time> until) {
     blinkIfDue();
     const bool blinking = shown_ && cursor_ != CursorShape::hidden;
     if (blinking && (!until || nextBlink_ < *until)) {

@@ -2,11 +2,11 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <vector>
 
 #include "console/device.hpp"
+#include "console/event_queue.hpp"
 #include "console/terminal/frame_clock.hpp"
 #include "console/vga/frame_expander.hpp"
 #include "console/vga/vga_frame.hpp"
@@ -21,14 +21,10 @@ namespace obc {
 //
 // The page reaches the device through the functions it is given on construction (see
 // web_device.cpp); they take the device's address, so no global state is involved.
-class WebDevice : public Device {
+class WebDevice : public Device, private InputWait {
 public:
     // The PC cursor blinks: 16 frames of 60 Hz shown, 16 hidden.
     static constexpr Time kBlinkPhase{266'667};
-    // How long a poll that finds nothing waits for input: short at first, doubling while
-    // nothing happens. A key ends the wait at once.
-    static constexpr Time kFirstPollWait{4'000};
-    static constexpr Time kLongestPollWait{96'000};
 
     explicit WebDevice(const VgaFont& font);
     ~WebDevice() override;
@@ -58,15 +54,15 @@ private:
     // slot of the frame clock.
     void showFrame(const Screen& screen);
     // Waits for input until `until` at most (nothing: no limit), blinking the cursor meanwhile.
-    void waitForInput(std::optional<Time> until);
+    // Keys come only while a wait is awaited: an `until` already past returns at once.
+    void pump(std::optional<Time> until) override;
     void blinkIfDue();
-    std::optional<KeyEvent> takeEvent();
 
     VgaFrame frame_;
     FrameExpander expander_;
     std::vector<std::uint32_t> canvas_;  // the canvas's pixels, RGBA bytes in memory order
     FrameClock frames_{Time{0}};
-    std::deque<KeyEvent> events_;  // delivered in order
+    EventQueue events_{*this};
     std::array<char, 2 * kKeyTextHalf> keyText_{};
 
     bool colourMode_ = false;
@@ -74,7 +70,6 @@ private:
     CursorShape cursor_ = CursorShape::hidden;
     bool cursorLit_ = true;  // the blinking cursor is in its shown phase
     Time nextBlink_{};
-    Time pollWait_ = kFirstPollWait;
 };
 
 }  // namespace obc

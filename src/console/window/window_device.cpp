@@ -253,8 +253,8 @@ void WindowDevice::present(const Screen& screen, CursorShape cursor) {
     }
     shown_ = screen;
     cursor_ = cursor;
-    pollWait_ = kFirstPollWait;  // the picture changed: the caller is busy again
-    pump(now());                 // a resize or a close that came meanwhile is dealt with first
+    events_.resetPollWait();  // the picture changed: the caller is busy again
+    pump(now());              // a resize or a close that came meanwhile is dealt with first
     show();
 }
 
@@ -292,38 +292,11 @@ Time WindowDevice::now() {
 }
 
 std::optional<KeyEvent> WindowDevice::nextEvent(std::optional<Time> deadline) {
-    for (;;) {
-        if (auto event = takeEvent()) {
-            return event;
-        }
-        const bool due = deadline && now() >= *deadline;
-        pump(due ? now() : deadline);
-        if (auto event = takeEvent()) {
-            return event;
-        }
-        if (due) {
-            return std::nullopt;
-        }
-    }
+    return events_.next(deadline);
 }
 
 std::optional<KeyEvent> WindowDevice::pollEvent() {
-    auto event = takeEvent();
-    if (!event) {
-        pump(now() + pollWait_);
-        event = takeEvent();
-    }
-    pollWait_ = event ? kFirstPollWait : std::min(2 * pollWait_, kLongestPollWait);
-    return event;
-}
-
-std::optional<KeyEvent> WindowDevice::takeEvent() {
-    if (events_.empty()) {
-        return std::nullopt;
-    }
-    KeyEvent event = std::move(events_.front());
-    events_.pop_front();
-    return event;
+    return events_.poll();
 }
 
 // The next moment the picture changes by itself: the cursor's next blink, the flash's end.
@@ -394,7 +367,7 @@ void WindowDevice::handleKeyDown(const SDL_KeyboardEvent& key) {
         }
         return;
     }
-    events_.push_back({down.key, now()});
+    events_.push({down.key, now()});
 }
 
 void WindowDevice::handleText(const char* text) {
@@ -403,7 +376,7 @@ void WindowDevice::handleText(const char* text) {
     }
     TypedKeys typed = pcKeysFromText(text);
     for (KeyResult& key : typed.keys) {
-        events_.push_back({std::move(key), now(), true});  // glyphs, the section sign's 21 too
+        events_.push({std::move(key), now(), true});  // glyphs, the section sign's 21 too
     }
     if (typed.refused > 0) {
         beep();

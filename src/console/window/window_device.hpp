@@ -2,13 +2,13 @@
 
 #include <SDL2/SDL.h>
 #include <chrono>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
 #include "console/device.hpp"
+#include "console/event_queue.hpp"
 #include "console/terminal/frame_clock.hpp"
 #include "console/vga/frame_expander.hpp"
 #include "console/vga/vga_frame.hpp"
@@ -30,7 +30,7 @@ struct WindowClosed {};
 //
 // Waiting is done in SDL_WaitEventTimeout, never by spinning; the only wake-ups while nothing
 // happens are the cursor's blinking and a polling loop's short waits.
-class WindowDevice : public Device {
+class WindowDevice : public Device, private InputWait {
 public:
     struct Options {
         // Closing the window ends the process by SIGHUP, as a hang-up ends the terminal
@@ -47,10 +47,6 @@ public:
     static constexpr Time kBlinkPhase{266'667};
     // How long the picture flashes in place of a beep where no sound device opens.
     static constexpr Time kFlashLength{100'000};
-    // How long a poll that finds nothing waits for input, as on the terminal: short at first,
-    // then doubling while nothing happens.
-    static constexpr Time kFirstPollWait{4'000};
-    static constexpr Time kLongestPollWait{96'000};
 
     // Opens the window with the picture black. Throws WindowUnavailable.
     WindowDevice(const VgaFont& font, Options options);
@@ -90,13 +86,12 @@ private:
 
     // One wait for events until `until` at most (nothing: no limit); then every waiting event is
     // handled, and the cursor and flash brought up to date.
-    void pump(std::optional<Time> until);
+    void pump(std::optional<Time> until) override;
     void handle(const SDL_Event& event);
     void handleKeyDown(const SDL_KeyboardEvent& key);
     void handleText(const char* text);
     void toggleFullScreen();
     [[noreturn]] void closed();
-    std::optional<KeyEvent> takeEvent();
 
     Options options_;
     std::chrono::steady_clock::time_point start_;
@@ -120,9 +115,8 @@ private:
     Time blinkFrom_{};  // the cursor shows from here for a phase, then blinks
     bool cursorDrawnOn_ = false;
     std::optional<Time> flashUntil_;
-    std::deque<KeyEvent> events_;
+    EventQueue events_{*this};
     bool dropText_ = false;  // the text of the last key-down is not typed text
-    Time pollWait_ = kFirstPollWait;
     long framesShown_ = 0;
 };
 

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <utility>
+
+#include "console/device.hpp"
+
+namespace obc {
+
+// What a device lends its event queue: its clock, and its one wait for input.
+class InputWait {
+public:
+    virtual Time now() = 0;
+    // Waits for input until `until` at most (nothing: no limit) and pushes what came onto the
+    // queue. Input arriving ends the wait at once; an `until` already past reads only what is
+    // there already.
+    virtual void pump(std::optional<Time> until) = 0;
+
+protected:
+    ~InputWait() = default;
+};
+
+// The key events a device has read and not yet handed on, oldest first, and the waits of the
+// device's nextEvent and pollEvent that fetch more.
+class EventQueue {
+public:
+    // How long a poll that finds nothing waits for input: short at first, so that a polling loop
+    // turns often while things happen, then doubling up to about ten wake-ups a second while
+    // nothing does (a wake-up costs 30 to 50 us of CPU on a shared machine, and the idle loop
+    // is to stay under 0.1% of a core). Whatever comes (a key, a signal) ends the wait at once, so
+    // the longer waits are never seen.
+    static constexpr Time kFirstPollWait{4'000};
+    static constexpr Time kLongestPollWait{96'000};
+
+    // `input` outlives the queue (it is the device that owns it).
+    explicit EventQueue(InputWait& input) : input_(input) {}
+
+    void push(KeyEvent event) { events_.push_back(std::move(event)); }
+
+    // Device::nextEvent: the oldest event, waiting for one until `deadline` at most.
+    std::optional<KeyEvent> next(std::optional<Time> deadline);
+    // Device::pollEvent: the oldest event, after a short wait when there is none.
+    std::optional<KeyEvent> poll();
+    // The caller is busy again (it drew a new picture): the next poll waits the shortest time.
+    void resetPollWait() { pollWait_ = kFirstPollWait; }
+
+private:
+    std::optional<KeyEvent> take();
+
+    InputWait& input_;
+    std::deque<KeyEvent> events_;
+    Time pollWait_ = kFirstPollWait;  // doubles with each poll that finds nothing
+};
+
+}  // namespace obc
