@@ -10,7 +10,7 @@
 
 #include "console/device.hpp"
 #include "console/event_queue.hpp"
-#include "console/terminal/frame_clock.hpp"
+#include "console/frame_clock.hpp"
 #include "console/terminal/key_decoder.hpp"
 #include "console/terminal/renderer.hpp"
 #include "console/terminal/signal_watch.hpp"

@@ -9,7 +9,7 @@
 
 #include "console/device.hpp"
 #include "console/event_queue.hpp"
-#include "console/terminal/frame_clock.hpp"
+#include "console/frame_clock.hpp"
 #include "console/vga/frame_expander.hpp"
 #include "console/vga/vga_frame.hpp"
 #include "console/window/beeper.hpp"

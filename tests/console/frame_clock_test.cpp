@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "console/terminal/frame_clock.hpp"
+#include "console/frame_clock.hpp"
 
 namespace obc::test {
 namespace {
