@@ -1,6 +1,6 @@
 #include "console/terminal/key_decoder.hpp"
 
-#include "console/terminal/pc_keys.hpp"
+#include "console/pc_keys.hpp"
 #include "console/terminal/sequence_keys.hpp"
 
 namespace obc {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "console/terminal/pc_keys.hpp"
+#include "console/pc_keys.hpp"
 #include "console/terminal/sequence_parameters.hpp"
 
 namespace obc {

@@ -3,8 +3,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/pc_keys.hpp"
 #include "console/terminal/decoded_input.hpp"
-#include "console/terminal/pc_keys.hpp"
 
 namespace obc {
 

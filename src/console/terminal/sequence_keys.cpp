@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "console/terminal/pc_keys.hpp"
+#include "console/pc_keys.hpp"
 #include "console/terminal/protocol_keys.hpp"
 #include "console/terminal/sequence_parameters.hpp"
 

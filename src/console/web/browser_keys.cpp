@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "console/cp437.hpp"
-#include "console/terminal/pc_keys.hpp"
+#include "console/pc_keys.hpp"
 
 namespace obc {
 namespace {

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "console/cp437.hpp"
-#include "console/terminal/pc_keys.hpp"
+#include "console/pc_keys.hpp"
 
 namespace obc {
 namespace {

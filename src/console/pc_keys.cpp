@@ -1,4 +1,4 @@
-#include "console/terminal/pc_keys.hpp"
+#include "console/pc_keys.hpp"
 
 #include <array>
 #include <string_view>

@@ -7,8 +7,8 @@
 
 namespace obc {
 
-// The PC's answers for keys pressed with modifiers: the one table from which every terminal form
-// of a key takes its result.
+// The PC's answers for keys pressed with modifiers: the one table from which every form of a key
+// takes its result (a terminal's sequences, the window's and the web page's keys).
 
 // The keys that have a scan code of their own, whatever form the terminal sends them in.
 enum class NamedKey : std::uint8_t {
