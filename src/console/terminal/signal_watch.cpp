@@ -237,7 +237,8 @@ void SignalWatch::endBy(int signal) {
 }
 
 void SignalWatch::armCrashRestore() {
-    crashStack_ = std::make_unique<char[]>(kCrashStackSize);
+    // Left unwritten: its pages are only touched, and so only mapped, when a crash runs on it.
+    crashStack_ = std::make_unique_for_overwrite<char[]>(kCrashStackSize);
     stack_t stack{};
     stack.ss_sp = crashStack_.get();
     stack.ss_size = kCrashStackSize;
