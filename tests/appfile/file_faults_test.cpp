@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,31 @@ protected:
             ::umount2(it->c_str(), MNT_DETACH);
         }
         AppFileTest::TearDown();
+    }
+
+    // Writes the record in a child, after `setLimit` has set a limit there that binds nothing else,
+    // and gives the report the write made. The child must end with the failure's status 255.
+    std::string writeInChild(const AppRecord& record, const std::function<bool()>& setLimit) {
+        int report[2];
+        if (::pipe(report) != 0) {
+            ADD_FAILURE() << "pipe: " << std::strerror(errno);
+            return {};
+        }
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(report[0]);
+            if (!setLimit()) {
+                ::_exit(1);
+            }
+            ::_exit(writeTo(record, report[1]) == 255 ? 0 : 2);
+        }
+        ::close(report[1]);
+        std::string output = readAll(report[0]);
+        ::close(report[0]);
+        int status = 0;
+        EXPECT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        return output;
     }
 
     // A small tmpfs on the directory DISK of the test's directory.
@@ -116,27 +142,14 @@ TEST_F(FileFaultTest, AFileSizeLimitLeavesTheOldFileAndNothingElse) {
     putFile("JD.APP", old);
     for (rlim_t limit : {rlim_t{0}, rlim_t{600}}) {
         SCOPED_TRACE(limit);
-        int report[2];
-        ASSERT_EQ(::pipe(report), 0);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(report[0]);
+        AppRecord record = distroRecord("JD");
+        record.reason1 = std::string(255, 'r');
+        record.reason2 = std::string(255, 's');
+        const std::string output = writeInChild(record, [limit] {
             ::signal(SIGXFSZ, SIG_IGN);
             const rlimit size{limit, limit};
-            if (::setrlimit(RLIMIT_FSIZE, &size) != 0) {
-                ::_exit(1);
-            }
-            AppRecord record = distroRecord("JD");
-            record.reason1 = std::string(255, 'r');
-            record.reason2 = std::string(255, 's');
-            ::_exit(writeTo(record, report[1]) == 255 ? 0 : 2);
-        }
-        ::close(report[1]);
-        const std::string output = readAll(report[0]);
-        ::close(report[0]);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            return ::setrlimit(RLIMIT_FSIZE, &size) == 0;
+        });
         EXPECT_TRUE(output.starts_with(reportStart("Disk full"))) << output;
         EXPECT_EQ(readFile("JD.APP"), old);
         EXPECT_EQ(namesIn("."), std::vector<std::string>{"JD.APP"});
@@ -301,26 +314,12 @@ TEST_F(FileFaultTest, NoMoreOpenFilesIsTooManyFiles) {
     putFile("OLD.APP", "old");
     for (const char* initials : {"NEW", "OLD"}) {
         SCOPED_TRACE(initials);
-        int report[2];
-        ASSERT_EQ(::pipe(report), 0);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(report[0]);
+        const std::string output = writeInChild(distroRecord(initials), [] {
             const int lowestFree = ::dup(0);
             ::close(lowestFree);
             const rlimit limit{static_cast<rlim_t>(lowestFree), static_cast<rlim_t>(lowestFree)};
-            if (lowestFree < 0 || ::setrlimit(RLIMIT_NOFILE, &limit) != 0) {
-                ::_exit(1);
-            }
-            AppRecord record = distroRecord(initials);
-            ::_exit(writeTo(record, report[1]) == 255 ? 0 : 2);
-        }
-        ::close(report[1]);
-        const std::string output = readAll(report[0]);
-        ::close(report[0]);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            return lowestFree >= 0 && ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+        });
         EXPECT_TRUE(output.starts_with(reportStart("Too many files"))) << output;
     }
     EXPECT_EQ(readFile("NEW.APP"), "<missing>");
