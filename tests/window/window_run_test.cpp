@@ -116,6 +116,17 @@ protected:
         client_->xdotool({"type", "--window", std::to_string(window_), "--delay", "15", text});
     }
 
+    // Starts the program and chooses Distro, the selector's first line: its form is then shown.
+    void startOnTheDistroForm() {
+        ASSERT_NO_FATAL_FAILURE(start());
+        ASSERT_TRUE(waitsToShow(14, 28, "     aPPLY FoR DiSTRo"));
+        key("Return");
+        ASSERT_TRUE(waitsToShow(2, 1,
+                                "\xB3"
+                                "Distro Infoform"
+                                "\xB3"));
+    }
+
     // Types each answer and Enter after it.
     void answer(std::initializer_list<const char*> answers) {
         for (const char* text : answers) {
@@ -291,13 +302,7 @@ TEST_F(WindowRun, CoderRunFromTheFadesToTheFile) {
 // Shift alone is a key going down: it ends the restart notice's pause long before its 5
 // seconds. Closing the window then ends the program as a hang-up does, leaving no file.
 TEST_F(WindowRun, ShiftEndsTheRestartPauseAndClosingIsAHangUp) {
-    ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_TRUE(waitsToShow(14, 28, "     aPPLY FoR DiSTRo"));
-    key("Return");
-    ASSERT_TRUE(waitsToShow(2, 1,
-                            "\xB3"
-                            "Distro Infoform"
-                            "\xB3"));
+    ASSERT_NO_FATAL_FAILURE(startOnTheDistroForm());
     answer({"n", "a", ""});
     ASSERT_TRUE(waitsToShow(4, 1, "ReSTaRTiNG aPP GeNeRaToR"));
     const auto shown = SteadyClock::now();
@@ -324,13 +329,7 @@ TEST_F(WindowRun, ShiftEndsTheRestartPauseAndClosingIsAHangUp) {
 // In the window the window is the console: the failure report and its key prompt show there, and
 // a standard output that is a file still receives the report's bytes.
 TEST_F(WindowRun, FailureReportShowsInTheWindowAndGoesToRedirectedOutput) {
-    ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_TRUE(waitsToShow(14, 28, "     aPPLY FoR DiSTRo"));
-    key("Return");
-    ASSERT_TRUE(waitsToShow(2, 1,
-                            "\xB3"
-                            "Distro Infoform"
-                            "\xB3"));
+    ASSERT_NO_FATAL_FAILURE(startOnTheDistroForm());
     answer({"Jo Tester", "", "nodir/x", "", "", "", "", "", "", "", "", ""});
     ASSERT_TRUE(waitsToShow(29, 1, "Hit any key to return to system"));
     const std::string report = "Path not found in module .{8} at address [0-9A-F]{4}:[0-9A-F]{4}";
