@@ -21,6 +21,11 @@ SECTIONS
     . = ALIGN(4);
     __bss_end = .;
     __heap_start = .;
+    /* The least memory a run needs, from the segment's start, in whole KB: the image and its
+       data, a heap of 16 KB (a whole run takes some 13 KB) and the stack (a run takes some
+       1.6 KB). The start-up refuses to run in less. */
+    __stack_size = 4096;
+    __room_needed = ALIGN(__heap_start + 16384 + __stack_size, 1024);
     /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.gnu*) }
-    ASSERT(__heap_start < 0xC000, "OBCAPP.COM leaves too little of its segment for stack and heap")
+    ASSERT(__room_needed <= 0x10000, "OBCAPP.COM leaves too little of its segment for stack and heap")
 }
