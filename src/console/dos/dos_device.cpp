@@ -25,7 +25,7 @@ bool keyWaiting() {
 }
 
 std::uint16_t readKeyWord() {
-    return dosrt::bios(0x16, 0x1000).ax;
+    return dosrt::bios<0x16>(0x1000).ax;
 }
 
 std::uint8_t modifiersDown() {
@@ -35,7 +35,7 @@ std::uint8_t modifiersDown() {
 }  // namespace
 
 DosDevice::DosDevice() {
-    startMode_ = static_cast<std::uint8_t>(dosrt::bios(0x10, 0x0F00).ax & 0x7F);
+    startMode_ = static_cast<std::uint8_t>(dosrt::bios<0x10>(0x0F00).ax & 0x7F);
     modeToRestore = startMode_;
     dosrt::takeInterrupts();
     dosrt::setEmergencyRestore(&DosDevice::restoreMachine);
@@ -50,7 +50,7 @@ DosDevice::~DosDevice() {
 }
 
 void DosDevice::restoreMachine() {
-    (void)dosrt::bios(0x10, modeToRestore);
+    (void)dosrt::bios<0x10>(modeToRestore);
     dosrt::giveBackInterrupts();
 }
 
@@ -62,7 +62,7 @@ void DosDevice::enterColourMode() {
 // Setting the mode found at start clears the screen and puts the normal colours back.
 void DosDevice::enterTextMode() {
     if (colourMode_) {
-        (void)dosrt::bios(0x10, startMode_);
+        (void)dosrt::bios<0x10>(startMode_);
         colourMode_ = false;
     }
 }
@@ -81,7 +81,7 @@ void DosDevice::presentPalette(const Screen& screen, int attribute) {
 
 // The BIOS teletype beeps for BEL in every mode and draws nothing.
 void DosDevice::beep() {
-    (void)dosrt::bios(0x10, 0x0E07);
+    (void)dosrt::bios<0x10>(0x0E07);
 }
 
 // The tick count as microseconds since midnight of the first day, counting on past midnight
