@@ -14,7 +14,7 @@ constexpr std::uint16_t kShiftFlags = 0x0017;
 constexpr std::int64_t kTicksPerDay = 0x1800B0;
 
 // The one device of the process, for the emergency restore of a fatal end.
-std::uint8_t modeToRestore = 3;
+TextMode modeToRestore;
 
 // int 16h function 11h: is a key waiting (ZF clear)? Function 10h then takes it.
 bool keyWaiting() {
@@ -35,7 +35,7 @@ std::uint8_t modifiersDown() {
 }  // namespace
 
 DosDevice::DosDevice() {
-    startMode_ = static_cast<std::uint8_t>(dosrt::bios<0x10>(0x0F00).ax & 0x7F);
+    startMode_ = TextMode::current();
     modeToRestore = startMode_;
     dosrt::takeInterrupts();
     dosrt::setEmergencyRestore(&DosDevice::restoreMachine);
@@ -50,7 +50,7 @@ DosDevice::~DosDevice() {
 }
 
 void DosDevice::restoreMachine() {
-    (void)dosrt::bios<0x10>(modeToRestore);
+    modeToRestore.restore();
     dosrt::giveBackInterrupts();
 }
 
@@ -62,7 +62,7 @@ void DosDevice::enterColourMode() {
 // Setting the mode found at start clears the screen and puts the normal colours back.
 void DosDevice::enterTextMode() {
     if (colourMode_) {
-        (void)dosrt::bios<0x10>(startMode_);
+        startMode_.restore();
         colourMode_ = false;
     }
 }
