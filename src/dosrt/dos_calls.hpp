@@ -72,6 +72,9 @@ inline void outPort(std::uint16_t port, std::uint8_t value) {
     asm volatile("outb %b0, %w1" : : "a"(value), "Nd"(port));
 }
 
+// The segment of the BIOS data area.
+inline constexpr std::uint16_t kBiosData = 0x0040;
+
 // A 32-bit value at segment:offset outside the program's segment (the BIOS data area).
 inline std::uint32_t farLong(std::uint16_t segment, std::uint16_t offset) {
     std::uint32_t value = 0;

@@ -8,7 +8,6 @@
 namespace obc {
 namespace {
 
-constexpr std::uint16_t kBiosData = 0x0040;
 constexpr std::uint16_t kTickCount = 0x006C;
 constexpr std::uint16_t kShiftFlags = 0x0017;
 constexpr std::int64_t kTicksPerDay = 0x1800B0;
@@ -29,7 +28,7 @@ std::uint16_t readKeyWord() {
 }
 
 std::uint8_t modifiersDown() {
-    return dosrt::farByte(kBiosData, kShiftFlags) & kModifierBits;
+    return dosrt::farByte(dosrt::kBiosData, kShiftFlags) & kModifierBits;
 }
 
 }  // namespace
@@ -39,7 +38,7 @@ DosDevice::DosDevice() {
     modeToRestore = startMode_;
     dosrt::takeInterrupts();
     dosrt::setEmergencyRestore(&DosDevice::restoreMachine);
-    lastTicks_ = dosrt::farLong(kBiosData, kTickCount);
+    lastTicks_ = dosrt::farLong(dosrt::kBiosData, kTickCount);
     modifiers_ = modifiersDown();
 }
 
@@ -88,7 +87,7 @@ void DosDevice::beep() {
 // (the BIOS sets it back to 0 then). Every reading is later than the one before, so that keys
 // taken from the buffer before a reading are older than it.
 Time DosDevice::clock() {
-    const std::uint32_t ticks = dosrt::farLong(kBiosData, kTickCount);
+    const std::uint32_t ticks = dosrt::farLong(dosrt::kBiosData, kTickCount);
     if (ticks < lastTicks_) {
         midnights_ += kTicksPerDay;
     }

@@ -5,7 +5,6 @@
 namespace obc {
 namespace {
 
-constexpr std::uint16_t kBiosData = 0x0040;
 constexpr std::uint16_t kLastRow = 0x0084;
 constexpr std::uint16_t kCharacterHeight = 0x0085;
 constexpr std::uint16_t kVideoFlags = 0x0089;
@@ -18,9 +17,10 @@ bool isTextMode(std::uint8_t mode) {
 }
 
 TextMode shown(std::uint8_t mode) {
-    return {mode, static_cast<std::uint8_t>(dosrt::farByte(kBiosData, kLastRow) + 1),
-            dosrt::farByte(kBiosData, kCharacterHeight),
-            static_cast<std::uint8_t>(dosrt::farByte(kBiosData, kVideoFlags) & kScanLineBits)};
+    return {
+        mode, static_cast<std::uint8_t>(dosrt::farByte(dosrt::kBiosData, kLastRow) + 1),
+        dosrt::farByte(dosrt::kBiosData, kCharacterHeight),
+        static_cast<std::uint8_t>(dosrt::farByte(dosrt::kBiosData, kVideoFlags) & kScanLineBits)};
 }
 
 // int 10h AH=12h BL=30h: the scan lines of the next mode set (AL 0: 200, 1: 350, 2: 400).
