@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <sstream>
@@ -117,6 +118,15 @@ CallerTerminal::CallerTerminal(int socket, int rows, int columns, bool utf8)
     : socket_(socket), utf8_(utf8), screen_(rows, columns) {}
 
 bool CallerTerminal::pump(std::chrono::milliseconds timeout) {
+    const auto now = std::chrono::steady_clock::now();
+    while (!heldReplies_.empty() && heldReplies_.front().first <= now) {
+        send(heldReplies_.front().second);
+        heldReplies_.erase(heldReplies_.begin());
+    }
+    if (!heldReplies_.empty()) {
+        timeout = std::min(timeout, std::chrono::ceil<std::chrono::milliseconds>(
+                                        heldReplies_.front().first - now));
+    }
     pollfd watched{socket_, POLLIN, 0};
     if (::poll(&watched, 1, static_cast<int>(timeout.count())) <= 0) {
         return true;
@@ -128,7 +138,13 @@ bool CallerTerminal::pump(std::chrono::milliseconds timeout) {
     }
     received_.append(buffer, static_cast<std::size_t>(got));
     take(std::string_view(buffer, static_cast<std::size_t>(got)));
-    send(screen_.takeReplies());
+    std::string replies = screen_.takeReplies();
+    if (replyDelay_.count() == 0) {
+        send(replies);
+    } else if (!replies.empty()) {
+        heldReplies_.emplace_back(std::chrono::steady_clock::now() + replyDelay_,
+                                  std::move(replies));
+    }
     return true;
 }
 

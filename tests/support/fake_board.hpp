@@ -33,6 +33,8 @@ public:
     // closed the socket or ended.
     bool pump(std::chrono::milliseconds timeout);
     void send(std::string_view bytes);
+    // The terminal's answers go out `delay` after the question came, as over a slow line.
+    void delayReplies(std::chrono::milliseconds delay) { replyDelay_ = delay; }
     const VtermScreen& screen() const { return screen_; }
     // Every byte the door sent, telnet's own included.
     const std::string& received() const { return received_; }
@@ -48,6 +50,9 @@ private:
     std::string received_;
     std::string commands_;
     std::string pendingCommand_;
+    std::chrono::milliseconds replyDelay_{0};
+    // Answers held back by the delay, with the time each is due.
+    std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> heldReplies_;
 };
 
 // A board that starts the door for one caller on a socket: the drop file written into a node
