@@ -297,7 +297,8 @@ void Renderer::moveTo(Position target, std::string& out) {
 }
 
 // Writes the cells from the cursor up to `target` again, if they are all of the picture, already
-// right, drawable in the current colour (blanks are, in any colour) and shorter than `limit`.
+// right, drawable in the current colour (blanks are, in any colour) and in the character set
+// now in use, and shorter than `limit`.
 bool Renderer::writeThrough(Position target, std::size_t limit, std::string& out) {
     const int row = pictureRow(target.row);
     const int from = cursorAt_->column - placement_.columnOffset;
@@ -309,8 +310,8 @@ bool Renderer::writeThrough(Position target, std::size_t limit, std::string& out
     for (int column = from; column < to; ++column) {
         const ShownCell& cell = shown(row, column);
         const bool drawable =
-            cell.glyph == ' ' || (cell.glyph != kUnknownGlyph && ink_ == cell.ink &&
-                                  !encoding_.switchesSet(glyphByte(cell.glyph)));
+            (cell.glyph == ' ' || (cell.glyph != kUnknownGlyph && ink_ == cell.ink)) &&
+            !encoding_.switchesSet(glyphByte(cell.glyph));
         if (!drawable) {
             return false;
         }
