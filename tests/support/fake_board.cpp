@@ -115,7 +115,7 @@ std::string dropFileBytes(const std::vector<std::string>& lines) {
 // ---------------------------------------------------------------------------------------------
 
 CallerTerminal::CallerTerminal(int socket, int rows, int columns, bool utf8)
-    : socket_(socket), utf8_(utf8), screen_(rows, columns) {}
+    : socket_(socket), utf8_(utf8), screen_(rows, columns, Wrap::immediate) {}
 
 bool CallerTerminal::pump(std::chrono::milliseconds timeout) {
     const auto now = std::chrono::steady_clock::now();
@@ -200,7 +200,7 @@ FakeBoard::FakeBoard(Options options) {
     board_ = pair[0];
     const int listener = options.boardPort ? loopbackListener() : -1;
     if (!options.boardPort) {
-        caller_.emplace(board_, 30, 80, options.utf8Terminal);
+        caller_.emplace(board_, options.rows, options.columns, options.utf8Terminal);
     }
     stderrPipe_ = errPipe[0];
 
@@ -260,7 +260,7 @@ FakeBoard::FakeBoard(Options options) {
         ::close(board_);
         board_ = acceptOne(listener);
         ::close(listener);
-        caller_.emplace(board_, 30, 80, options.utf8Terminal);
+        caller_.emplace(board_, options.rows, options.columns, options.utf8Terminal);
     }
 }
 

@@ -24,7 +24,8 @@ std::string dropFileBytes(const std::vector<std::string>& lines);
 // A caller's BBS terminal at the far end of a telnet socket: what comes in is read as telnet
 // (commands answered as a client does: DO ECHO, DO SGA), the data as code page 437 (or as UTF-8,
 // as telnet in a Linux terminal reads it), and shown by libvterm, which answers the door's
-// questions (the cursor position report gives its size).
+// questions (the cursor position report gives its size). It wraps as a BBS terminal does:
+// writing its last cell scrolls it (Wrap::immediate).
 class CallerTerminal {
 public:
     CallerTerminal(int socket, int rows, int columns, bool utf8 = false);
@@ -68,6 +69,9 @@ public:
         std::filesystem::path boardFolder = {};   // empty: a scratch folder of its own
         // The drop file's lines, in place of a DOOR32.SYS; "@" stands for the socket's handle.
         std::vector<std::string> dropFile = {};
+        // The caller's terminal.
+        int rows = 30;
+        int columns = 80;
         // The caller's terminal reads UTF-8.
         bool utf8Terminal = false;
         // The board listens on a port of the loopback for the door to connect to (--board-port),
