@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# What keeps the tree as it is: the rooms of src/ include one way only, every tracked source is
-# formatted, and the whole build, tests and benchmarks included, passes with warnings as errors.
+# What keeps the tree as it is: the rooms of src/ include one way only, every source is in its
+# room's list and in the code map, every tracked source is formatted, and the whole build, tests
+# and benchmarks included, passes with warnings as errors.
 set -euo pipefail
 # The werror build compiles everything: the programs, the tests and the benchmarks.
 scripts/need-packages checks build test colour window bench
@@ -33,6 +34,9 @@ plant screens/title_screen.cpp appfile/app_file.hpp "the screens include the fil
 
 echo "--- code map"
 scripts/check-code-map
+
+echo "--- source lists"
+scripts/check-source-lists
 
 echo "--- format"
 git ls-files -z '*.cpp' '*.hpp' | xargs -0 clang-format --dry-run --Werror

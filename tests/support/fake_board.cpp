@@ -83,7 +83,7 @@ std::string dropFileBytes(const std::vector<std::string>& lines) {
 // ---------------------------------------------------------------------------------------------
 
 CallerTerminal::CallerTerminal(int socket, int rows, int columns)
-    : socket_(socket), screen_(rows, columns) {}
+    : socket_(socket), screen_(rows, columns, Wrap::immediate) {}
 
 bool CallerTerminal::pump(std::chrono::milliseconds timeout) {
     pollfd watched{socket_, POLLIN, 0};
@@ -151,7 +151,7 @@ FakeBoard::FakeBoard(Options options) {
         throwErrno("socketpair");
     }
     board_ = pair[0];
-    caller_.emplace(board_, 30, 80);
+    caller_.emplace(board_, options.rows, options.columns);
     stderrPipe_ = errPipe[0];
 
     // The drop file in a node folder of its own, as boards keep them.

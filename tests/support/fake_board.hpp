@@ -23,7 +23,8 @@ std::string dropFileBytes(const std::vector<std::string>& lines);
 
 // A caller's BBS terminal at the far end of a telnet socket: what comes in is read as telnet
 // (commands answered as a client does: DO ECHO, DO SGA), the data as code page 437, and shown by
-// libvterm, which answers the door's questions (the cursor position report gives its size).
+// libvterm, which answers the door's questions (the cursor position report gives its size). It
+// wraps as a BBS terminal does: writing its last cell scrolls it (Wrap::immediate).
 class CallerTerminal {
 public:
     CallerTerminal(int socket, int rows, int columns);
@@ -61,6 +62,9 @@ public:
         std::filesystem::path boardFolder = {};   // empty: a scratch folder of its own
         // The drop file's lines, in place of a DOOR32.SYS; "@" stands for the socket's handle.
         std::vector<std::string> dropFile = {};
+        // The caller's terminal.
+        int rows = 30;
+        int columns = 80;
     };
 
     explicit FakeBoard(Options options);
