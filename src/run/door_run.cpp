@@ -71,12 +71,14 @@ void openConnection(const DropFile& file, Connection& connection) {
 
 // How the picture goes to the caller: the sysop's own terminal as the program always draws on
 // it; a board's caller as a BBS terminal shows it.
-TerminalDevice::Options deviceOptions(ConnectionKind kind) {
+// With --plain, every caller gets the plain mode: code page 437 bytes for a board's caller.
+TerminalDevice::Options deviceOptions(ConnectionKind kind, bool plain) {
     TerminalDevice::Options options;
     if (kind == ConnectionKind::localTerminal) {
-        options.profile = chooseProfile(readTerminalFacts());
+        const TerminalFacts facts = readTerminalFacts();
+        options.profile = plain ? plainProfileFor(facts) : chooseProfile(facts);
     } else {
-        options.profile = boardCallerProfile();
+        options.profile = plain ? plainProfile(CharacterSet::cp437, true) : boardCallerProfile();
         options.telnet = kind == ConnectionKind::telnetSocket;
     }
     options.endBySignal = false;   // the end is logged first
@@ -114,7 +116,7 @@ public:
                                      " is no socket here, and there is no terminal");
         }
         try {
-            TerminalDevice device(connection.fd, deviceOptions(connection.kind));
+            TerminalDevice device(connection.fd, deviceOptions(connection.kind, line_.plain));
             return runOn(device, connection.fd, folder);
         } catch (const TerminalEnded& ended) {
             endSignal_ = ended.signal;

@@ -47,8 +47,11 @@ bool TerminalHold::take(std::string& out) {
         {escape::kHideCursor, escape::kShowCursor},
         {"", escape::kAttributesOff},
     };
-    for (const ModeStep& step : profile_.boardCaller ? std::span<const ModeStep>(callerSteps)
-                                                     : std::span<const ModeStep>(steps)) {
+    // The plain mode changes nothing on the terminal but its modes.
+    const auto taken = profile_.plain         ? std::span<const ModeStep>()
+                       : profile_.boardCaller ? std::span<const ModeStep>(callerSteps)
+                                              : std::span<const ModeStep>(steps);
+    for (const ModeStep& step : taken) {
         restore_.recordBytes(step.undo);
         out += step.enter;
     }
@@ -59,8 +62,16 @@ bool TerminalHold::take(std::string& out) {
     return true;
 }
 
+// The plain mode writes its own CR LF at each line's end: the terminal adds no CR of its own.
 bool TerminalHold::retakeModes() {
-    return !found_ || applyModes(fd_, rawModes(*found_));
+    if (!found_) {
+        return true;
+    }
+    termios modes = rawModes(*found_);
+    if (profile_.plain) {
+        modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+    }
+    return applyModes(fd_, modes);
 }
 
 void TerminalHold::giveBack() {
@@ -88,7 +99,7 @@ void TerminalHold::paletteWritesBegin() {
 }
 
 bool TerminalHold::askProtocol(std::string& out) {
-    if (queried_ || profile_.boardCaller) {
+    if (queried_ || profile_.boardCaller || profile_.plain) {
         return false;
     }
     queried_ = true;
@@ -110,7 +121,7 @@ void TerminalHold::pushProtocol(std::string& out) {
 }
 
 void TerminalHold::askToGrow(TerminalSize size, std::string& out) {
-    if (profile_.colours == ColourModel::linuxConsole || profile_.boardCaller) {
+    if (profile_.colours == ColourModel::linuxConsole || profile_.boardCaller || profile_.plain) {
         return;
     }
     askedToGrowFrom_ = size;
