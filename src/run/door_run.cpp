@@ -18,10 +18,12 @@
 #include "console/terminal/profile/terminal_choice.hpp"
 #include "console/terminal/profile/terminal_facts.hpp"
 #include "console/terminal/terminal_device.hpp"
+#include "door/board_socket.hpp"
 #include "door/caller_folder.hpp"
 #include "door/connection_choice.hpp"
 #include "door/door_log.hpp"
 #include "door/drop_file_load.hpp"
+#include "door/last_words.hpp"
 #include "door/limited_device.hpp"
 #include "door/spool.hpp"
 #include "process/end_by_signal.hpp"
@@ -61,7 +63,13 @@ struct Connection {
     Connection& operator=(const Connection&) = delete;
 };
 
-void openConnection(const DropFile& file, Connection& connection) {
+void openConnection(const CommandLine& line, const DropFile& file, Connection& connection) {
+    if (line.boardPort) {
+        connection.fd = connectToBoard(*line.boardPort);
+        connection.kind = ConnectionKind::boardSocket;
+        connection.owned = true;
+        return;
+    }
     const bool socket = file.comm == CommType::telnet && isConnectedSocket(file.handle);
     const int terminal = socket ? -1 : ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     connection.kind = chooseConnection(file, socket, terminal >= 0);
@@ -70,16 +78,31 @@ void openConnection(const DropFile& file, Connection& connection) {
 }
 
 // How the picture goes to the caller: the sysop's own terminal as the program always draws on
-// it; a board's caller as a BBS terminal shows it.
-// With --plain, every caller gets the plain mode: code page 437 bytes for a board's caller.
-TerminalDevice::Options deviceOptions(ConnectionKind kind, bool plain) {
+// it; a board's caller as a BBS terminal shows it, in the character set the sysop names or, on a
+// socket, the one its terminal is found to read.
+//
+// The plain mode goes to a caller whose drop file says ASCII, in 7-bit ASCII, and to every caller
+// with --plain, in code page 437; it asks the caller's terminal nothing, so the sysop's
+// --caller-charset alone changes that.
+TerminalDevice::Options deviceOptions(ConnectionKind kind, const CommandLine& line,
+                                      CallerEmulation emulation) {
+    const bool ascii = emulation == CallerEmulation::ascii;
+    const bool plain = line.plain || ascii;
     TerminalDevice::Options options;
     if (kind == ConnectionKind::localTerminal) {
         const TerminalFacts facts = readTerminalFacts();
         options.profile = plain ? plainProfileFor(facts) : chooseProfile(facts);
     } else {
-        options.profile = plain ? plainProfile(CharacterSet::cp437, true) : boardCallerProfile();
+        options.profile =
+            plain ? plainProfile(ascii ? CharacterSet::ascii : CharacterSet::cp437, true)
+                  : boardCallerProfile();
         options.telnet = kind == ConnectionKind::telnetSocket;
+        options.rawSocket = kind == ConnectionKind::boardSocket;
+        if (line.callerCharset) {
+            options.profile.characters = *line.callerCharset;
+        } else {
+            options.askCharacters = !plain && (options.telnet || options.rawSocket);
+        }
     }
     options.endBySignal = false;   // the end is logged first
     options.suspendByKey = false;  // there is no shell to stop to
@@ -107,16 +130,17 @@ public:
         : line_(line), file_(file), spool_(spool), log_{file.node, folderNameOf(file), {}, {}} {}
 
     int run() {
-        const std::string folder = spool_.callerFolder(log_.caller);
+        const OpenFolder folder = spool_.callerFolder(log_.caller);
         Connection connection;
-        openConnection(file_, connection);
+        openConnection(line_, file_, connection);
         if (connection.kind == ConnectionKind::none) {
             throw std::runtime_error("no connection to the caller: the drop file's handle " +
                                      std::to_string(file_.handle) +
                                      " is no socket here, and there is no terminal");
         }
         try {
-            TerminalDevice device(connection.fd, deviceOptions(connection.kind, line_.plain));
+            TerminalDevice device(connection.fd,
+                                  deviceOptions(connection.kind, line_, file_.emulation));
             return runOn(device, connection.fd, folder);
         } catch (const TerminalEnded& ended) {
             endSignal_ = ended.signal;
@@ -149,7 +173,7 @@ private:
         return callerFolderName(file.alias.empty() ? file.realName : file.alias);
     }
 
-    int runOn(TerminalDevice& device, int fd, const std::string& folder) {
+    int runOn(TerminalDevice& device, int fd, const OpenFolder& folder) {
         const double idleMinutes = line_.idleMinutes.value_or(kDefaultIdleMinutes);
         LimitedDevice::Limits limits{std::chrono::seconds(file_.secondsLeft), std::nullopt};
         if (idleMinutes > 0) {
@@ -160,7 +184,8 @@ private:
         Console console(limited);
         try {
             const int status =
-                runApplication(console, doorStreams(), {FilePlace{folder}, false, &progress_});
+                runApplication(console, doorStreams(),
+                               {FilePlace{folder.path(), folder.handle()}, false, &progress_});
             finish(outcomeOf(status));
             return status;
         } catch (const DoorLimitReached& reached) {
@@ -168,10 +193,11 @@ private:
             const bool timeUp = reached.limit == DoorLimitReached::Limit::time;
             const std::string notice =
                 timeUp ? std::string(kTimeUpNotice) : idleNotice(idleMinutes);
-            (void)writeAll(fd, notice + "\r\n");
+            (void)writeAll(fd, lastWordsLine(fd, notice));
             const char* limit = timeUp ? "time up" : "idle";
             finish(progress_.saved ? savedOutcome() + ", then " + limit
                                    : std::string("ended: ") + limit);
+            holdLastWords(fd);
             return 0;
         }
     }
@@ -196,8 +222,17 @@ private:
     int endSignal_ = 0;
 };
 
+// Where the standard error is a terminal, it is the caller's screen (a stdio door) or the
+// sysop's: the message stays readable there before the board takes the screen back.
 int refuse(const std::string& message) {
-    writeAll(2, messageLine(message));
+    if (::isatty(2) != 1) {
+        writeAll(2, messageLine(message));
+        return 1;
+    }
+    std::string line = messageLine(message);
+    line.pop_back();
+    writeAll(2, lastWordsLine(2, line));
+    holdLastWords(2);
     return 1;
 }
 
