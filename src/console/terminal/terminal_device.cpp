@@ -398,6 +398,9 @@ void TerminalDevice::takeDecoded() {
                     renderer_.usePaletteWrites();
                 }
                 break;
+            case DecodedInput::Kind::cursorStyle:
+                hold_.cursorStyleFound(input.key.front());
+                break;
             case DecodedInput::Kind::keyboardProtocol: {
                 std::string push;
                 hold_.protocolOffered(push);
