@@ -1,7 +1,7 @@
 #include "run/command_line.hpp"
 
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string_view>
 #include <utility>
 
@@ -35,13 +35,39 @@ bool isOption(std::string_view name, std::string_view argument) {
            (argument.starts_with(name) && argument.substr(name.size()).starts_with('='));
 }
 
+// The value of digits with at most one point in them, as the nearest double: the digits (the
+// first 15 that count, more than a day's minutes need) over the power of ten the point stands
+// for, both exact in a double up to 22 places, so that the one rounding is the division's.
+double decimalValue(std::string_view text) {
+    std::uint64_t digits = 0;
+    int counted = 0;
+    int scale = 0;
+    bool afterPoint = false;
+    for (const char c : text) {
+        if (c == '.') {
+            afterPoint = true;
+        } else if (counted < 15) {
+            digits = digits * 10 + static_cast<unsigned>(c - '0');
+            counted += digits != 0 ? 1 : 0;
+            scale += afterPoint ? 1 : 0;
+        } else if (!afterPoint) {
+            return kMaxIdleMinutes + 1;  // more than 15 digits before the point: too large
+        }
+    }
+    double power = 1;
+    for (int i = 0; i < scale; ++i) {
+        power *= 10;
+    }
+    return static_cast<double>(digits) / power;
+}
+
 // Minutes as a plain decimal number ("10", "0.5"), 0 to a day.
 std::optional<double> minutesOf(std::string_view text) {
     if (text.empty() || text.find_first_not_of("0123456789.") != std::string_view::npos ||
         text.find('.') != text.rfind('.') || text == ".") {
         return std::nullopt;
     }
-    const double minutes = std::strtod(std::string(text).c_str(), nullptr);
+    const double minutes = decimalValue(text);
     if (minutes > kMaxIdleMinutes) {
         return std::nullopt;
     }
