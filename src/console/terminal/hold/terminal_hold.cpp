@@ -128,7 +128,7 @@ void TerminalHold::pushProtocol(std::string& out) {
 }
 
 void TerminalHold::askToGrow(TerminalSize size, std::string& out) {
-    if (profile_.colours == ColourModel::linuxConsole || profile_.boardCaller) {
+    if (!profile_.showsGrow) {
         return;
     }
     askedToGrowFrom_ = size;
