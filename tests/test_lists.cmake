@@ -9,6 +9,7 @@ set(OBC_TESTS_appfile
   replace_cases_test.cpp
   stop_with_error_test.cpp)
 set(OBC_TESTS_board
+  door_hostile_test.cpp
   door_pty_test.cpp
   door_run_test.cpp)
 set(OBC_TESTS_console

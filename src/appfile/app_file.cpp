@@ -19,11 +19,12 @@ FileResult writeLine(FileWriter& writer, const LayoutLine& line, const AppRecord
     return failed ? failed : writer.write(kLineEnd);
 }
 
-// Writes the file of the path whole; the failure that stopped it, if any. The writer is gone by
-// the time this returns, so no file of it is open when the run stops.
-FileResult writeFile(const AppRecord& record, const std::string& path) {
+// Writes the file of the path whole; the failure that stopped it, if any. A folder held open is
+// written in through its handle, with the path within it. The writer is gone by the time this
+// returns, so no file of it is open when the run stops.
+FileResult writeFile(const AppRecord& record, const FilePath& named, FolderHandle folder) {
     const std::unique_ptr<FileWriter> writer = makeFileWriter();
-    if (FileResult failed = writer->open(path)) {
+    if (FileResult failed = writer->open(folder, folder.held() ? named.inFolder : named.path)) {
         return failed;
     }
     for (const LayoutLine& line : layoutFor(record.kind)) {
@@ -45,8 +46,8 @@ SavedFile writeAppFile(const AppRecord& record, Console& console, const Standard
         if (named.failure) {
             return FileFailure{*named.failure, std::nullopt};
         }
-        saved.path = std::move(named.path);
-        return writeFile(record, saved.path);
+        saved.path = named.path;
+        return writeFile(record, named, place.handle);
     });
     if (!failed) {
         return saved;

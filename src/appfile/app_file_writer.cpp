@@ -68,10 +68,11 @@ AppFileWriter::~AppFileWriter() {
     (void)release();
 }
 
-FileResult AppFileWriter::open(const std::string& path) {
+FileResult AppFileWriter::open(FolderHandle folder, const std::string& path) {
     PathParts parts = split(path);
     name_ = std::move(parts.name);
-    if (FileResult failed = openDirectory(parts.directory)) {
+    const int base = folder.held() ? static_cast<int>(folder.native()) : AT_FDCWD;
+    if (FileResult failed = openDirectory(base, parts.directory)) {
         return failed;
     }
     removeLeftovers(directoryFd_, name_);
@@ -86,8 +87,10 @@ FileResult AppFileWriter::open(const std::string& path) {
     return failed || refused == 0 ? failed : beginInPlace(refused, FileStep::create);
 }
 
-FileResult AppFileWriter::openDirectory(const std::string& directory) {
-    directoryFd_ = retried([&] { return ::open(directory.c_str(), kDirectoryFlags); });
+// Everything after this is done relative to the directory opened here: a name along its path
+// that is swapped meanwhile changes nothing of where the file goes.
+FileResult AppFileWriter::openDirectory(int base, const std::string& directory) {
+    directoryFd_ = retried([&] { return ::openat(base, directory.c_str(), kDirectoryFlags); });
     if (directoryFd_ < 0) {
         return fail(errno, FileStep::directory);
     }

@@ -42,16 +42,17 @@ public:
     AppFileWriter(const AppFileWriter&) = delete;
     AppFileWriter& operator=(const AppFileWriter&) = delete;
 
-    // Looks at what the path names, locks an existing file and makes the file to write: the
-    // temporary one, or the old one held for writing in place.
-    FileResult open(const std::string& path) override;
+    // Looks at what the path names (within the folder held, or from the current directory),
+    // locks an existing file and makes the file to write: the temporary one, or the old one held
+    // for writing in place.
+    FileResult open(FolderHandle folder, const std::string& path) override;
     // Adds bytes, handing the buffer over whenever it is full.
     FileResult write(std::string_view bytes) override;
     // Hands over the rest of the buffer, syncs, and puts the new content in place of the old.
     FileResult close() override;
 
 private:
-    FileResult openDirectory(const std::string& directory);
+    FileResult openDirectory(int base, const std::string& directory);
     FileResult openExisting();
     FileResult lockExisting();
     // Makes the temporary file, with the old file's metadata when there is one. `refused`: the

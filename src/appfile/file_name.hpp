@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "appfile/error_messages.hpp"
+#include "appfile/folder_handle.hpp"
 
 namespace obc {
 
@@ -29,9 +30,11 @@ std::optional<Failure> badNameFailure(std::string_view initials);
 // Where the application file goes. With no folder: the current directory, and initials may name
 // directories of their own, the applicant's own business at their own machine. With one (a
 // board's caller): always inside it, and initials that name a directory or a drive are refused
-// with "Path/File access error", so that a stranger cannot write anywhere the board may.
+// with "Path/File access error", so that a stranger cannot write anywhere the board may. A
+// folder held open is written in through its handle, never by its name again.
 struct FilePlace {
     std::string folder;  // UTF-8; empty: the current directory
+    FolderHandle handle;
 };
 
 // The outcome of testing the name: the path to give the file system, or the failure that stops
@@ -39,6 +42,7 @@ struct FilePlace {
 struct FilePath {
     std::string path;  // UTF-8, directories separated by '/'; empty on failure
     std::optional<Failure> failure;
+    std::string inFolder;  // the path within the place's folder (the path itself without one)
 };
 
 // Tests the cut initials as a file name and forms the path of their application file, as the

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "appfile/error_messages.hpp"
+#include "appfile/folder_handle.hpp"
 
 namespace obc {
 
@@ -28,8 +29,9 @@ class FileWriter {
 public:
     virtual ~FileWriter() = default;
 
-    // Looks at what the path names and prepares the new file beside it.
-    [[nodiscard]] virtual FileResult open(const std::string& path) = 0;
+    // Looks at what the path names and prepares the new file beside it. The path is taken within
+    // the folder when one is held, and as it is otherwise.
+    [[nodiscard]] virtual FileResult open(FolderHandle folder, const std::string& path) = 0;
     // Adds bytes to the file.
     [[nodiscard]] virtual FileResult write(std::string_view bytes) = 0;
     // Writes out what is held and puts the new file in place of the old one.

@@ -20,7 +20,7 @@ namespace {
 
 class PageFileWriter final : public FileWriter {
 public:
-    FileResult open(const std::string& path) override {
+    FileResult open(FolderHandle /*folder*/, const std::string& path) override {
         // The page has one folder only: a name in any other names a folder that is not there.
         if (path.find('/') != std::string::npos) {
             const FileStep step = FileStep::directory;

@@ -58,15 +58,19 @@ Spool::~Spool() {
     ::close(fd_);
 }
 
-std::string Spool::callerFolder(const std::string& name) const {
-    const std::string shown = path_ + "/" + name;
+OpenFolder::~OpenFolder() {
+    ::close(fd_);
+}
+
+// A path descriptor: the writer only looks names up in the folder and opens files there.
+OpenFolder Spool::callerFolder(const std::string& name) const {
+    std::string shown = path_ + "/" + name;
     makeFolder(fd_, name.c_str(), shown);
     const int folder = ::openat(fd_, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder < 0) {
         failWith("cannot open the caller's folder " + shown);
     }
-    ::close(folder);
-    return shown;
+    return {std::move(shown), folder};
 }
 
 bool Spool::log(const std::string& line) const {

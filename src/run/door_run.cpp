@@ -105,7 +105,7 @@ public:
         : line_(line), file_(file), spool_(spool), log_{file.node, folderNameOf(file), {}, {}} {}
 
     int run() {
-        const std::string folder = spool_.callerFolder(log_.caller);
+        const OpenFolder folder = spool_.callerFolder(log_.caller);
         Connection connection;
         openConnection(file_, connection);
         if (connection.kind == ConnectionKind::none) {
@@ -147,7 +147,7 @@ private:
         return callerFolderName(file.alias.empty() ? file.realName : file.alias);
     }
 
-    int runOn(TerminalDevice& device, int fd, const std::string& folder) {
+    int runOn(TerminalDevice& device, int fd, const OpenFolder& folder) {
         const double idleMinutes = line_.idleMinutes.value_or(kDefaultIdleMinutes);
         LimitedDevice::Limits limits{std::chrono::seconds(file_.secondsLeft), std::nullopt};
         if (idleMinutes > 0) {
@@ -158,7 +158,8 @@ private:
         Console console(limited);
         try {
             const int status =
-                runApplication(console, doorStreams(), {FilePlace{folder}, false, &progress_});
+                runApplication(console, doorStreams(),
+                               {FilePlace{folder.path(), folder.handle()}, false, &progress_});
             finish(outcomeOf(status));
             return status;
         } catch (const DoorLimitReached& reached) {

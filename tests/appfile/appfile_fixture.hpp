@@ -80,7 +80,7 @@ protected:
         streams.outputFd = outputFd;
         streams.errorFd = outputFd;
         try {
-            SavedFile made = writeAppFile(record, console, streams);
+            SavedFile made = writeAppFile(record, console, streams, place);
             if (saved != nullptr) {
                 *saved = std::move(made);
             }
@@ -155,6 +155,7 @@ protected:
 
     ScratchDir directory;
     std::filesystem::path previous;
+    FilePlace place;  // where writeTo puts the file: by default the current directory
     ScriptedDevice device;
     Console console{device};
 };

@@ -188,6 +188,26 @@ TEST_F(FileFaultTest, ALinkedDirectoryIsFollowed) {
     EXPECT_EQ(readFile("REAL/JD.APP").substr(0, 21), "aPPLYiNG FoR DiSTRo\r\n");
 }
 
+// A folder held open is the one written in, whatever its name leads to by the time the file is
+// written: renamed away, with a link to another folder put in its place, it still gets the file.
+TEST_F(FileFaultTest, AHeldFolderSwappedForALinkStillGetsTheFile) {
+    fs::create_directory("Sir_Jd");
+    fs::create_directory("ELSEWHERE");
+    const int held = ::open("Sir_Jd", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    fs::rename("Sir_Jd", "MOVED");
+    fs::create_directory_symlink("ELSEWHERE", "Sir_Jd");
+    place = FilePlace{"Sir_Jd", FolderHandle(held)};
+    const WriteOutcome outcome = write(distroRecord("jd"));
+    ::close(held);
+
+    EXPECT_FALSE(outcome.stopped) << outcome.output;
+    EXPECT_EQ(outcome.saved.path, "Sir_Jd/JD.APP");
+    EXPECT_EQ(readFile("MOVED/JD.APP").substr(0, 21), "aPPLYiNG FoR DiSTRo\r\n");
+    EXPECT_EQ(namesIn("MOVED"), std::vector<std::string>{"JD.APP"});
+    EXPECT_TRUE(fs::is_empty("ELSEWHERE"));
+}
+
 TEST_F(FileFaultTest, AFileLockedByAnotherProgramIsRefused) {
     for (LockKind kind : {LockKind::fcntl, LockKind::flock}) {
         SCOPED_TRACE(kind == LockKind::fcntl ? "fcntl" : "flock");

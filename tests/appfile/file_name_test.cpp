@@ -74,7 +74,7 @@ TEST(AppFilePath, NamesAndTheirChecks) {
 // A board's caller: the file always lands in the caller's folder, and initials that name a
 // directory or a drive are refused; the other tests of the name are those of everyone.
 TEST(AppFilePath, InACallersFolder) {
-    const FilePlace place{"spool/Sir_Jd"};
+    const FilePlace place{"spool/Sir_Jd", {}};
     const struct {
         std::string initials;
         std::string path;

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "board/door_steps.hpp"
 #include "e2e/program_texts.hpp"
 #include "support/fake_board.hpp"
 #include "support/read_file.hpp"
@@ -16,66 +17,6 @@ namespace obc::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::string_view kDown = "\x1b[B";
-constexpr std::string_view kCoderFormTitle = "│Coder Infoform│";
-
-// The names of what a folder holds.
-using Names = std::set<std::string>;
-
-Names namesIn(const fs::path& folder) {
-    Names names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
-
-// A log line without its time: "node 4 caller Sir_Jd kind Coder file Sir_Jd/JD.APP".
-std::string withoutTime(const std::string& line) {
-    return line.size() > 20 ? line.substr(20) : line;
-}
-
-// The first row of the caller's screen that holds `text`; -1 for none.
-int shownRow(FakeBoard& board, std::string_view text) {
-    for (int row = 0; row < 30; ++row) {
-        if (board.caller().screen().rowText(row).find(text) != std::string::npos) {
-            return row;
-        }
-    }
-    return -1;
-}
-
-std::string dump(FakeBoard& board) {
-    std::string rows;
-    for (int row = 0; row < 30; ++row) {
-        rows += board.caller().screen().rowText(row) + "\n";
-    }
-    return rows;
-}
-
-::testing::AssertionResult reachesCoderForm(FakeBoard& board) {
-    if (!board.waitForText(kSelectorRow - 1, kSelectorColumn - 1, kDistroLine)) {
-        return ::testing::AssertionFailure() << "no selector";
-    }
-    board.caller().send(kDown);
-    if (!board.waitForText(kSelectorRow - 1, kSelectorColumn - 1, kCoderLine)) {
-        return ::testing::AssertionFailure() << "no coder line";
-    }
-    board.caller().send("\r\0");
-    if (!board.waitForText(1, 0, kCoderFormTitle)) {
-        return ::testing::AssertionFailure() << "no coder form";
-    }
-    return ::testing::AssertionSuccess();
-}
-
-void answerCoderForm(FakeBoard& board, std::string_view initials) {
-    for (std::string_view answer :
-         std::vector<std::string_view>{"John Doe", "Sir Jd", initials, "C", "asm", "", "", "2 days",
-                                       "555-0100", "i code", "fast"}) {
-        board.typeLine(answer);
-    }
-}
 
 constexpr std::string_view kCoderFile =
     "aPPLYiNG FoR CoDeR\r\n"

@@ -20,8 +20,8 @@ TEST(Spool, MakesTheSpoolAndTheCallersFolderAndAppendsToTheLog) {
     const test::ScratchDir scratch;
     const std::string path = (scratch.path() / "applications").string();
     const Spool spool(path);
-    EXPECT_EQ(spool.callerFolder("Sir_Jd"), path + "/Sir_Jd");
-    EXPECT_EQ(spool.callerFolder("Sir_Jd"), path + "/Sir_Jd");  // found again
+    EXPECT_EQ(spool.callerFolder("Sir_Jd").path(), path + "/Sir_Jd");
+    EXPECT_EQ(spool.callerFolder("Sir_Jd").path(), path + "/Sir_Jd");  // found again
     EXPECT_TRUE(fs::is_directory(path + "/Sir_Jd"));
     ASSERT_TRUE(spool.log("first\n"));
     ASSERT_TRUE(spool.log("second\n"));

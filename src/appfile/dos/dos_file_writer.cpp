@@ -46,7 +46,8 @@ DosFileWriter::~DosFileWriter() {
     (void)release();
 }
 
-FileResult DosFileWriter::open(const std::string& path) {
+// A DOS program holds no folder open: the path is always taken as it is.
+FileResult DosFileWriter::open(FolderHandle /*folder*/, const std::string& path) {
     path_ = path;
     (void)dosrt::takeCriticalError();
     FileResult failed = testDrive();

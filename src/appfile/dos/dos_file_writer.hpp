@@ -24,7 +24,7 @@ public:
     DosFileWriter(const DosFileWriter&) = delete;
     DosFileWriter& operator=(const DosFileWriter&) = delete;
 
-    FileResult open(const std::string& path) override;
+    FileResult open(FolderHandle folder, const std::string& path) override;
     FileResult write(std::string_view bytes) override;
     FileResult close() override;
 
