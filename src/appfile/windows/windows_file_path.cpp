@@ -11,20 +11,18 @@ namespace obc {
 
 FilePath appFilePath(std::string_view cutInitials, const FilePlace& place) {
     if (!place.folder.empty() && namesDirectoryOrDrive(cutInitials)) {
-        return {{}, Failure{message::kAccessError, FileStep::name}};
+        return {{}, Failure{message::kAccessError, FileStep::name}, {}};
     }
     if (auto failure = badNameFailure(cutInitials)) {
-        return {{}, failure};
+        return {{}, failure, {}};
     }
     std::string name;
     for (char c : cutInitials) {
         name += c == '/' ? '\\' : upperCasedLetter(c);
     }
-    std::string path = utf8FromCp437(name) + std::string(kAppExtension);
-    if (!place.folder.empty()) {
-        path = place.folder + "\\" + path;
-    }
-    return {std::move(path), std::nullopt};
+    std::string inFolder = utf8FromCp437(name) + std::string(kAppExtension);
+    std::string path = place.folder.empty() ? inFolder : place.folder + "\\" + inFolder;
+    return {std::move(path), std::nullopt, std::move(inFolder)};
 }
 
 }  // namespace obc

@@ -63,7 +63,9 @@ WindowsFileWriter::~WindowsFileWriter() {
     (void)release();
 }
 
-FileResult WindowsFileWriter::open(const std::string& path) {
+// The path is taken as it is: on Windows a folder is kept from moving by holding it open without
+// sharing its deletion, not by a handle to write through.
+FileResult WindowsFileWriter::open(FolderHandle /*folder*/, const std::string& path) {
     if (FileResult failed = testDrive(path)) {
         return failed;
     }

@@ -27,7 +27,7 @@ public:
     WindowsFileWriter(const WindowsFileWriter&) = delete;
     WindowsFileWriter& operator=(const WindowsFileWriter&) = delete;
 
-    FileResult open(const std::string& path) override;
+    FileResult open(FolderHandle folder, const std::string& path) override;
     FileResult write(std::string_view bytes) override;
     FileResult close() override;
 

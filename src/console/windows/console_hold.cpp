@@ -1,6 +1,7 @@
 #include "console/windows/console_hold.hpp"
 
 #include <atomic>
+#include <utility>
 
 namespace obc {
 namespace {
@@ -19,7 +20,8 @@ struct HeldConsole {
     DWORD inputMode = 0;
     CONSOLE_SCREEN_BUFFER_INFO originalInfo{};
     std::atomic<bool> taken{false};
-    std::atomic<bool> breakCame{false};
+    std::atomic<int> ctrlCs{0};
+    std::atomic<int> breaks{0};
 };
 HeldConsole gHeld;
 
@@ -44,7 +46,7 @@ BOOL WINAPI onControl(DWORD event) {
             if (!gHeld.taken.load()) {
                 return FALSE;
             }
-            gHeld.breakCame.store(true);
+            ++(event == CTRL_C_EVENT ? gHeld.ctrlCs : gHeld.breaks);
             (void)SetEvent(gHeld.breakEvent);
             return TRUE;
         default:
@@ -81,8 +83,17 @@ void ConsoleHold::giveBack() {
     emergencyGiveBack();
 }
 
-bool ConsoleHold::takeBreak() {
-    return gHeld.breakCame.exchange(false);
+std::optional<KeyResult> ConsoleHold::takeControlKey() {
+    for (auto [count, key] :
+         {std::pair{&gHeld.ctrlCs, &key::kCtrlC}, std::pair{&gHeld.breaks, &key::kCtrlBreak}}) {
+        int pending = count->load();
+        while (pending > 0) {
+            if (count->compare_exchange_weak(pending, pending - 1)) {
+                return *key;
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 void ConsoleHold::emergencyGiveBack() noexcept {

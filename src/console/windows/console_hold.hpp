@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <optional>
+
+#include "console/keys.hpp"
+
 namespace obc {
 
 // What the program takes of the console and gives back at every end: the input mode, the
@@ -9,13 +13,15 @@ namespace obc {
 // own, so the buffer found at start keeps its content, size and colours; giving back makes it
 // active again and puts its window back where it was.
 //
-// The console's control handler lives here too: Ctrl-Break (and a Ctrl-C sent from outside)
-// becomes the Ctrl-Break key of the program; closing the window, logging off and shutting down
-// give the console back before the process ends.
+// The console's control handler lives here too: while the picture is shown, Ctrl-Break is the
+// Ctrl-Break key of the program, and a Ctrl-C event the Ctrl-C key (with processed input off a
+// typed Ctrl-C is a key record; wine's console on a terminal gives it as the event alone).
+// Closing the window, logging off and shutting down give the console back before the process
+// ends.
 class ConsoleHold {
 public:
     // Takes note of the console's state; `input` and `original` are the console's input and
-    // its active screen buffer. `breakEvent` is set when a Ctrl-Break arrives.
+    // its active screen buffer. `breakEvent` is set when a key comes through the handler.
     ConsoleHold(HANDLE input, HANDLE original, HANDLE breakEvent);
     ~ConsoleHold();
     ConsoleHold(const ConsoleHold&) = delete;
@@ -27,8 +33,8 @@ public:
     // Gives the console back as it was found. Harmless when it is not taken.
     void giveBack();
 
-    // Whether a Ctrl-Break came since the last call.
-    static bool takeBreak();
+    // The oldest key that came through the control handler (Ctrl-C, Ctrl-Break), if any.
+    static std::optional<KeyResult> takeControlKey();
 
     // Gives the console back from wherever the process ends (a crash): safe to call from any
     // thread, and more than once.

@@ -309,8 +309,8 @@ bool WindowsDevice::waitForInput(std::optional<Time> deadline) {
     }
     const std::array<HANDLE, 2> handles{input_, breakEvent_};
     const DWORD woke = WaitForMultipleObjects(2, handles.data(), FALSE, timeout);
-    if (ConsoleHold::takeBreak()) {
-        keys_.push_back({key::kCtrlBreak, now(), false});
+    while (auto control = ConsoleHold::takeControlKey()) {
+        keys_.push_back({std::move(*control), now(), false});
     }
     if (woke == WAIT_OBJECT_0) {
         takeInput();
