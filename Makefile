@@ -4,6 +4,7 @@
 #   make run    builds and starts it
 #   make test   builds and runs every test, in parallel (JOBS, default: the machine's cores), the web
 #               page's and the DOS program's included
+#   make native-test     the program's own tests alone (ctest -R NAME in build/ runs one by name)
 #   make sanitize-test   the same native tests under AddressSanitizer and UndefinedBehaviorSanitizer
 #   make bench  builds the benchmarks and probes
 #   make fuzz   builds the libFuzzer targets at build-fuzz/fuzz/ (clang); .ci/steps/40-fuzz.sh runs them
@@ -18,7 +19,10 @@
 #   make windows-test   builds it with its unit tests and runs them and the program under wine
 #   make web-test   builds it and runs its tests: the core's unit tests under node, the page in
 #                   headless Chromium
-#   make checks the checks CI makes of the tree: layers, format, the build with warnings as errors
+#   make checks the checks CI makes of the tree: includes and calls across the layers, code map,
+#               source lists, format, the build with warnings as errors
+#   make format      formats every tracked source with the committed clang-format config
+#   make clean       removes every build folder
 
 .PHONY: all build run test native-test sanitize-test bench fuzz install uninstall package web \
         web-test checks format clean dos dos-test dos-run windows windows-test

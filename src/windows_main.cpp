@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <span>
@@ -57,6 +58,15 @@ int runOnConsole() {
 }
 
 }  // namespace
+
+// What std::terminate calls: the console given back, then the end. In place of the C++ runtime's
+// own handler, which names the exception with its demangler (some 45 kB of the program).
+namespace __gnu_cxx {
+void __verbose_terminate_handler() {
+    obc::ConsoleHold::emergencyGiveBack();
+    std::abort();
+}
+}  // namespace __gnu_cxx
 
 int wmain(int argc, wchar_t** argv) {
     std::vector<std::string> words;

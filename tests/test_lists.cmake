@@ -9,6 +9,7 @@ set(OBC_TESTS_appfile
   replace_cases_test.cpp
   stop_with_error_test.cpp)
 set(OBC_TESTS_board
+  door_callers_test.cpp
   door_hostile_test.cpp
   door_pty_test.cpp
   door_run_test.cpp)
@@ -52,6 +53,7 @@ set(OBC_TESTS_process
   standard_streams_test.cpp)
 set(OBC_TESTS_run
   command_line_test.cpp
+  line_drawing_run_test.cpp
   run_driver_test.cpp
   small_terminal_run_test.cpp)
 set(OBC_TESTS_screens

@@ -48,6 +48,42 @@ std::optional<double> minutesOf(std::string_view text) {
     return minutes;
 }
 
+// A TCP port, 1 to 65535, in decimal.
+std::optional<int> portOf(std::string_view text) {
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != text.npos) {
+        return std::nullopt;
+    }
+    int port = 0;
+    for (char digit : text) {
+        port = port * 10 + (digit - '0');
+    }
+    return port >= 1 && port <= 65535 ? std::optional<int>(port) : std::nullopt;
+}
+
+std::optional<CharacterSet> charsetOf(std::string_view text) {
+    if (text == "cp437") {
+        return CharacterSet::cp437;
+    }
+    if (text == "utf-8") {
+        return CharacterSet::utf8;
+    }
+    return std::nullopt;
+}
+
+// Takes the value of an option into `into`, as `read` makes it; false when it comes twice, has
+// no value or one that `read` does not take.
+template <typename Value, typename Read>
+bool takeValue(std::string_view name, std::span<const char* const> arguments, std::size_t& at,
+               std::optional<Value>& into, Read read) {
+    const auto text = valueOf(name, arguments, at);
+    const auto value = text ? read(*text) : std::nullopt;
+    if (!value || into) {
+        return false;
+    }
+    into = value;
+    return true;
+}
+
 // Takes a text option into `into`; false when it comes twice or has no value.
 bool takeText(std::string_view name, std::span<const char* const> arguments, std::size_t& at,
               std::optional<std::string>& into) {
@@ -81,6 +117,12 @@ bool takeRunArgument(std::span<const char* const> arguments, std::size_t& at, Co
         line.idleMinutes = minutes;
         return true;
     }
+    if (isOption("--board-port", argument)) {
+        return takeValue("--board-port", arguments, at, line.boardPort, portOf);
+    }
+    if (isOption("--caller-charset", argument)) {
+        return takeValue("--caller-charset", arguments, at, line.callerCharset, charsetOf);
+    }
     return false;
 }
 
@@ -89,7 +131,7 @@ bool fitsTogether(const CommandLine& line) {
     if (line.door) {
         return !line.window && !line.font;
     }
-    return !line.spool && !line.idleMinutes;
+    return !line.spool && !line.idleMinutes && !line.boardPort && !line.callerCharset;
 }
 
 int print(std::FILE* stream, std::string_view text, int status) {
@@ -157,6 +199,11 @@ constexpr std::string_view kAbout =
     "  --idle MINUTES\n"
     "               end a door's run after so many minutes without a key (default 10; a\n"
     "               decimal number such as 0.5; 0 for no limit).\n"
+    "  --board-port PORT\n"
+    "               the door connects to the board's socket for the caller on this port of\n"
+    "               the loopback (127.0.0.1 or ::1), in place of the drop file's connection.\n"
+    "  --caller-charset cp437|utf-8\n"
+    "               the caller's character set, in place of asking the caller's terminal.\n"
     "  --help       show this text.\n"
     "  --version    show the program's version.\n";
 
@@ -164,8 +211,8 @@ constexpr std::string_view kAbout =
 
 std::string usageLine() {
     return "usage: " + std::string(kProgramName) +
-           " [--window] [--font FILE] | --door FILE [--spool DIR] [--idle MINUTES] | --help |"
-           " --version\n";
+           " [--window] [--font FILE] | --door FILE [--spool DIR] [--idle MINUTES]"
+           " [--board-port PORT] [--caller-charset cp437|utf-8] | --help | --version\n";
 }
 
 std::string helpText() {

@@ -4,6 +4,8 @@
 #include <span>
 #include <string>
 
+#include "console/terminal/profile/terminal_profile.hpp"
+
 namespace obc {
 
 // What the command line asks for. The program runs with no arguments; --window and --font choose
@@ -19,6 +21,11 @@ struct CommandLine {
     std::optional<std::string> spool = std::nullopt;  // --spool DIR, only with --door
     // --idle MINUTES, only with --door: a decimal number of minutes, 0 for no limit.
     std::optional<double> idleMinutes = std::nullopt;
+    // --board-port PORT, only with --door: the board's socket for the caller, on this port of
+    // the loopback, that the door connects to.
+    std::optional<int> boardPort = std::nullopt;
+    // --caller-charset cp437|utf-8, only with --door: the caller's character set, not asked.
+    std::optional<CharacterSet> callerCharset = std::nullopt;
 };
 
 CommandLine parseCommandLine(std::span<const char* const> arguments);

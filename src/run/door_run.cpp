@@ -18,10 +18,12 @@
 #include "console/terminal/profile/terminal_choice.hpp"
 #include "console/terminal/profile/terminal_facts.hpp"
 #include "console/terminal/terminal_device.hpp"
+#include "door/board_socket.hpp"
 #include "door/caller_folder.hpp"
 #include "door/connection_choice.hpp"
 #include "door/door_log.hpp"
 #include "door/drop_file_load.hpp"
+#include "door/last_words.hpp"
 #include "door/limited_device.hpp"
 #include "door/spool.hpp"
 #include "process/end_by_signal.hpp"
@@ -61,7 +63,13 @@ struct Connection {
     Connection& operator=(const Connection&) = delete;
 };
 
-void openConnection(const DropFile& file, Connection& connection) {
+void openConnection(const CommandLine& line, const DropFile& file, Connection& connection) {
+    if (line.boardPort) {
+        connection.fd = connectToBoard(*line.boardPort);
+        connection.kind = ConnectionKind::boardSocket;
+        connection.owned = true;
+        return;
+    }
     const bool socket = file.comm == CommType::telnet && isConnectedSocket(file.handle);
     const int terminal = socket ? -1 : ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     connection.kind = chooseConnection(file, socket, terminal >= 0);
@@ -70,14 +78,21 @@ void openConnection(const DropFile& file, Connection& connection) {
 }
 
 // How the picture goes to the caller: the sysop's own terminal as the program always draws on
-// it; a board's caller as a BBS terminal shows it.
-TerminalDevice::Options deviceOptions(ConnectionKind kind) {
+// it; a board's caller as a BBS terminal shows it, in the character set the sysop names or, on a
+// socket, the one its terminal is found to read.
+TerminalDevice::Options deviceOptions(ConnectionKind kind, const CommandLine& line) {
     TerminalDevice::Options options;
     if (kind == ConnectionKind::localTerminal) {
         options.profile = chooseProfile(readTerminalFacts());
     } else {
         options.profile = boardCallerProfile();
         options.telnet = kind == ConnectionKind::telnetSocket;
+        options.rawSocket = kind == ConnectionKind::boardSocket;
+        if (line.callerCharset) {
+            options.profile.characters = *line.callerCharset;
+        } else {
+            options.askCharacters = options.telnet || options.rawSocket;
+        }
     }
     options.endBySignal = false;   // the end is logged first
     options.suspendByKey = false;  // there is no shell to stop to
@@ -107,14 +122,14 @@ public:
     int run() {
         const OpenFolder folder = spool_.callerFolder(log_.caller);
         Connection connection;
-        openConnection(file_, connection);
+        openConnection(line_, file_, connection);
         if (connection.kind == ConnectionKind::none) {
             throw std::runtime_error("no connection to the caller: the drop file's handle " +
                                      std::to_string(file_.handle) +
                                      " is no socket here, and there is no terminal");
         }
         try {
-            TerminalDevice device(connection.fd, deviceOptions(connection.kind));
+            TerminalDevice device(connection.fd, deviceOptions(connection.kind, line_));
             return runOn(device, connection.fd, folder);
         } catch (const TerminalEnded& ended) {
             endSignal_ = ended.signal;
@@ -167,10 +182,11 @@ private:
             const bool timeUp = reached.limit == DoorLimitReached::Limit::time;
             const std::string notice =
                 timeUp ? std::string(kTimeUpNotice) : idleNotice(idleMinutes);
-            (void)writeAll(fd, notice + "\r\n");
+            (void)writeAll(fd, lastWordsLine(fd, notice));
             const char* limit = timeUp ? "time up" : "idle";
             finish(progress_.saved ? savedOutcome() + ", then " + limit
                                    : std::string("ended: ") + limit);
+            holdLastWords(fd);
             return 0;
         }
     }
@@ -195,8 +211,17 @@ private:
     int endSignal_ = 0;
 };
 
+// Where the standard error is a terminal, it is the caller's screen (a stdio door) or the
+// sysop's: the message stays readable there before the board takes the screen back.
 int refuse(const std::string& message) {
-    writeAll(2, messageLine(message));
+    if (::isatty(2) != 1) {
+        writeAll(2, messageLine(message));
+        return 1;
+    }
+    std::string line = messageLine(message);
+    line.pop_back();
+    writeAll(2, lastWordsLine(2, line));
+    holdLastWords(2);
     return 1;
 }
 

@@ -130,24 +130,37 @@ TEST(DoorOverSocket, TerminationClearsTheCallersScreenAndSendsNothingAfter) {
         << board.standardError();
 }
 
-// No key for the idle time: a one-line notice, then the door ends.
+// No key for the idle time: a one-line notice, which stays readable for 3 s before the door
+// ends, ended by one CR LF.
 TEST(DoorOverSocket, IdleLimitEndsTheRunWithANotice) {
     FakeBoard board({.arguments = {"--idle", "0.1"}});
     ASSERT_TRUE(reachesCoderForm(board));
     const auto start = Clock::now();
-    const auto status = board.waitForEnd();
+    ASSERT_TRUE(board.waitForText(0, 0, "No key for 0.1 minutes: back to the board.", 12000ms));
     const auto waited = Clock::now() - start;
+    EXPECT_GE(waited, 5000ms);  // 6 s after the last key, which brought the form
+    EXPECT_LT(waited, 9000ms);
+    EXPECT_FALSE(board.waitForEnd(2000ms)) << "the notice was not left to be read";
+    const auto status = board.waitForEnd();
 
     ASSERT_TRUE(status);
     EXPECT_TRUE(status->exited() && status->exitCode() == 0) << status->describe();
-    EXPECT_GE(waited, 5000ms);  // 6 s after the last key, which brought the form
-    EXPECT_LT(waited, 9000ms);
     EXPECT_TRUE(board.caller().received().ends_with(
         "\x1b[H\x1b[2JNo key for 0.1 minutes: back to the board.\r\n"));
-    EXPECT_EQ(board.caller().screen().rowText(0), "No key for 0.1 minutes: back to the board.");
     EXPECT_EQ(namesIn(board.spool() / "Sir_Jd"), Names{});
     ASSERT_EQ(board.logLines().size(), 1U);
     EXPECT_EQ(withoutTime(board.logLines()[0]), "node 4 caller Sir_Jd kind Coder ended: idle");
+}
+
+// The caller hangs up while the last words are shown: the door ends at once.
+TEST(DoorOverSocket, HangUpDuringTheLastWordsEndsAtOnce) {
+    FakeBoard board({.minutesLeft = 0});
+    ASSERT_TRUE(board.waitForText(0, 0, "Your time is up: back to the board."));
+    board.hangUp();
+    const auto status = board.waitForEnd(1000ms);
+
+    ASSERT_TRUE(status) << "still running 1 s after the hang-up";
+    EXPECT_TRUE(status->exited() && status->exitCode() == 0) << status->describe();
 }
 
 // The caller's time on the board, from the drop file: none left means the notice at once.
@@ -181,6 +194,49 @@ bool callsThrough(FakeBoard& board, std::string_view initials, std::string_view 
     board.caller().send(" ");
     return board.waitForEnd().has_value();
 }
+
+// A caller's BBS terminal of 25 rows (SyncTERM without its status line) or 24 (with it) shows
+// the picture through the view. Its last cell, which would scroll it, is never written: the form
+// stays in place from its box's top line down, each answer on its own field's row, the marker of
+// rows hidden below one cell left of the corner, and the closing screen alone at the end.
+class CallerOfFewRows : public ::testing::TestWithParam<int> {};
+
+TEST_P(CallerOfFewRows, FormStaysInPlaceAndNothingScrolls) {
+    const int rows = GetParam();
+    FakeBoard board({.rows = rows});
+    ASSERT_TRUE(board.waitUntil([&] { return shownRow(board, kDistroLine) >= 0; })) << dump(board);
+    board.caller().send(kDown);
+    ASSERT_TRUE(board.waitUntil([&] { return shownRow(board, kCoderLine) >= 0; })) << dump(board);
+    board.caller().send("\r\0");
+    ASSERT_TRUE(board.waitForText(1, 0, kCoderFormTitle)) << dump(board);
+    const VtermScreen& screen = board.caller().screen();
+    EXPECT_EQ(screen.text(0, 0, 3), "┌──") << dump(board);
+    // The marker (code page 437 has its triangle only as a control byte: a v), the corner blank.
+    EXPECT_EQ(screen.text(rows - 1, 78, 2), "v ") << dump(board);
+    EXPECT_EQ(screen.cell(rows - 1, 78).foregroundIndex, 7);  // light grey
+
+    board.typeLine("John Doe");
+    ASSERT_TRUE(board.waitForText(4, 32, "John Doe")) << dump(board);
+    EXPECT_EQ(screen.text(4, 9, 5), "Name:");
+    EXPECT_EQ(shownRow(board, kCoderFormTitle), 1) << dump(board);
+    for (std::string_view answer :
+         {"Sir Jd", "jd", "C", "asm", "", "", "2 days", "555-0100", "i code", "fast"}) {
+        board.typeLine(answer);
+    }
+    ASSERT_TRUE(board.waitForText(7, 18, "JD.APP")) << dump(board);
+    for (std::string_view leftover : {"Infoform", "Name:", "....", "John Doe", "fast"}) {
+        EXPECT_EQ(shownRow(board, leftover), -1) << leftover << "\n" << dump(board);
+    }
+    board.caller().send(" ");
+    ASSERT_TRUE(board.waitForEnd());
+    EXPECT_EQ(screen.lastCellScrolls(), 0);
+    EXPECT_EQ(readFile(board.spool() / "Sir_Jd" / "JD.APP"), kCoderFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CallerOfFewRows, ::testing::Values(25, 24),
+                         [](const ::testing::TestParamInfo<int>& p) {
+                             return "Rows" + std::to_string(p.param);
+                         });
 
 // Two callers on two nodes at once, with the same initials: each file in its own folder.
 TEST(DoorOverSocket, TwoCallersAtOnceWithTheSameInitials) {

@@ -24,11 +24,11 @@ TEST(Startup, WithoutAControllingTerminalEndsAtOnceWithAMessage) {
 }
 
 constexpr const char* kUsageLine =
-    "usage: obc-appgen [--window] [--font FILE] | --door FILE [--spool DIR] [--idle MINUTES] | "
-    "--help | --version\n";
+    "usage: obc-appgen [--window] [--font FILE] | --door FILE [--spool DIR] [--idle MINUTES] "
+    "[--board-port PORT] [--caller-charset cp437|utf-8] | --help | --version\n";
 constexpr const char* kHelpText =
-    "usage: obc-appgen [--window] [--font FILE] | --door FILE [--spool DIR] [--idle MINUTES] | "
-    "--help | --version\n"
+    "usage: obc-appgen [--window] [--font FILE] | --door FILE [--spool DIR] [--idle MINUTES] "
+    "[--board-port PORT] [--caller-charset cp437|utf-8] | --help | --version\n"
     "\n"
     "The oBSiDiAN Couriers application generator. Run it without arguments on a terminal of at\n"
     "least 80 by 30 characters: choose the position you apply for, fill in the form, and the\n"
@@ -48,6 +48,11 @@ constexpr const char* kHelpText =
     "  --idle MINUTES\n"
     "               end a door's run after so many minutes without a key (default 10; a\n"
     "               decimal number such as 0.5; 0 for no limit).\n"
+    "  --board-port PORT\n"
+    "               the door connects to the board's socket for the caller on this port of\n"
+    "               the loopback (127.0.0.1 or ::1), in place of the drop file's connection.\n"
+    "  --caller-charset cp437|utf-8\n"
+    "               the caller's character set, in place of asking the caller's terminal.\n"
     "  --help       show this text.\n"
     "  --version    show the program's version.\n";
 

@@ -82,5 +82,31 @@ TEST(CommandLine, KnowsTheWindowTheFontTheDoorHelpAndVersion) {
     }
 }
 
+// The board's port and the caller's character set: with the door only, each once, and only
+// values that mean something.
+TEST(CommandLineTest, BoardPortAndCallerCharsetGoWithTheDoor) {
+    const CommandLine line = parseCommandLine(std::vector<const char*>{
+        "obc-appgen", "--door", "d", "--board-port", "65535", "--caller-charset=utf-8"});
+    EXPECT_EQ(line.action, CommandAction::run);
+    EXPECT_EQ(line.boardPort, 65535);
+    EXPECT_EQ(line.callerCharset, CharacterSet::utf8);
+    EXPECT_EQ(parseCommandLine(std::vector<const char*>{"obc-appgen", "--door", "d",
+                                                        "--caller-charset", "cp437"})
+                  .callerCharset,
+              CharacterSet::cp437);
+    for (const std::vector<const char*>& refused : std::vector<std::vector<const char*>>{
+             {"obc-appgen", "--board-port", "2000"},
+             {"obc-appgen", "--caller-charset", "cp437"},
+             {"obc-appgen", "--door", "d", "--board-port", "0"},
+             {"obc-appgen", "--door", "d", "--board-port", "65536"},
+             {"obc-appgen", "--door", "d", "--board-port", "-1"},
+             {"obc-appgen", "--door", "d", "--board-port", "localhost:2000"},
+             {"obc-appgen", "--door", "d", "--board-port", "1", "--board-port", "2"},
+             {"obc-appgen", "--door", "d", "--caller-charset", "latin1"},
+             {"obc-appgen", "--door", "d", "--caller-charset", "UTF8"}}) {
+        EXPECT_EQ(parseCommandLine(refused).action, CommandAction::usageError) << refused[2];
+    }
+}
+
 }  // namespace
 }  // namespace obc

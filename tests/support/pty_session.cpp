@@ -191,7 +191,7 @@ PtySession::PtySession(SessionOptions options)
     if (options.environment.empty()) {
         options.environment = terminalEnvironment(cwd_);
     }
-    screen_ = std::make_unique<VtermScreen>(rows_, columns_);
+    screen_ = std::make_unique<VtermScreen>(rows_, columns_, options.wrap);
     screen_->feed(std::string(kShellLine) + "\r\n");
     start(options);
 }

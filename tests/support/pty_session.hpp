@@ -75,6 +75,8 @@ struct SessionOptions {
     // The terminal reads code page 437, as a PC's or a BBS terminal does: the program's output
     // goes to the emulator through a code page 437 decoder (control bytes stay controls).
     bool cp437Terminal = false;
+    // How the terminal wraps after its last column: a BBS terminal moves on at once.
+    Wrap wrap = Wrap::deferred;
     // Not empty: what the terminal answers to a BBS terminal's feature query (CSI < c), which
     // the emulator does not know.
     std::string featureAnswer;

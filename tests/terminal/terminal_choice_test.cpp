@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "console/terminal/profile/terminal_choice.hpp"
 #include "console/terminal/profile/terminal_facts.hpp"
@@ -204,6 +205,15 @@ TEST(TerminalFactsTest, DatabaseEntriesAreReadThroughTheTerminfoLibrary) {
         EXPECT_EQ(facts.backgroundErase, c.entry.backgroundErase);
         EXPECT_EQ(facts.lineDrawing, c.lineDrawing);
         EXPECT_EQ(facts.multiplexer, Multiplexer::none);
+    }
+    // The deferred wrap (xenl): xterm's, screen's and the Linux console's have it, the PC's
+    // ANSI terminals', which scroll when their last cell is written, do not.
+    const std::pair<const char*, bool> wraps[] = {
+        {"xterm", true}, {"screen", true}, {"linux", true}, {"ansi", false}, {"pcansi", false}};
+    for (const auto& [term, defers] : wraps) {
+        ::setenv("TERM", term, 1);
+        EXPECT_EQ(readTerminalFacts().defersWrap, defers) << term;
+        EXPECT_EQ(chooseProfile(readTerminalFacts()).defersWrap, defers) << term;
     }
 }
 

@@ -4,6 +4,10 @@
 # of this build's own; the last test ends that prefix's wine server.
 
 include(${PROJECT_SOURCE_DIR}/cmake/googletest_sources.cmake)
+# The win32 thread model has no std::mutex, of which GoogleTest makes its Notification: it gets
+# one of atomics instead.
+target_compile_options(gtest PUBLIC
+                       -include ${PROJECT_SOURCE_DIR}/tests/windows/support/gtest_notification.hpp)
 
 set(tests ${PROJECT_SOURCE_DIR}/tests)
 set(wine ${tests}/windows/under-wine)
@@ -26,6 +30,7 @@ set(posix_only
   ${tests}/appfile/stop_with_error_test.cpp  # the report read back through POSIX pipes
   ${tests}/run/run_driver_test.cpp  # scratch folders, pipes and signals of POSIX
   ${tests}/run/small_terminal_run_test.cpp  # the same
+  ${tests}/run/line_drawing_run_test.cpp  # the same
 )
 
 add_test(NAME wine_prefix COMMAND ${wine} ${prefix} --prepare)

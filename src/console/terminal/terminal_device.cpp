@@ -80,7 +80,7 @@ TerminalDevice::TerminalDevice(int fd, Options options)
     : fd_(fd),
       options_(options),
       start_(std::chrono::steady_clock::now()),
-      hold_(fd, modesFound(fd, options.telnet), options.profile),
+      hold_(fd, modesFound(fd, options.telnet || options.rawSocket), options.profile),
       renderer_(options.profile),
       decoder_(options.profile.characters, options.profile.boardCaller) {
     if (options.telnet) {
@@ -157,13 +157,34 @@ void TerminalDevice::takeTerminal() {
 }
 
 // The features come first: a terminal answers in order, so once the size is known, so is
-// whether its palette can be set. A terminal that does not answer is taken to be 80 by 25.
+// whether its palette can be set, and where the character probe (if asked, before them all) left
+// the cursor: one question and its answers in all. A terminal that does not answer is taken to
+// be 80 by 25, in the profile's characters.
 void TerminalDevice::askCaller() {
-    send(escape::kCallerQuery);
+    std::string query;
+    if (options_.askCharacters && !std::exchange(charactersAsked_, true)) {
+        query = escape::kCharacterProbe;
+        probing_ = true;
+    }
+    query += escape::kCallerQuery;
+    send(query);
     callerSize_.reset();
     const Time until = now() + kAnswerWait;
     while (!callerSize_ && now() < until) {
         pump(until);
+    }
+    probing_ = false;
+    if (std::exchange(probeColumn_, std::nullopt) == 2) {
+        useCallerCharacters();
+    }
+}
+
+void TerminalDevice::useCallerCharacters() {
+    options_.profile.characters = CharacterSet::utf8;
+    decoder_.useCharacters(CharacterSet::utf8);
+    renderer_ = Renderer(options_.profile);
+    if (paletteWrites_) {
+        renderer_.usePaletteWrites();
     }
 }
 
@@ -342,7 +363,11 @@ void TerminalDevice::takeDecoded() {
                 }
                 break;
             case DecodedInput::Kind::cursorPosition:
-                callerSize_ = sizeReported(input.key);
+                if (std::exchange(probing_, false)) {
+                    probeColumn_ = sizeReported(input.key).columns;
+                } else {
+                    callerSize_ = sizeReported(input.key);
+                }
                 break;
             case DecodedInput::Kind::paletteSettable:
                 // An answer that comes late still counts, from the next picture on.
@@ -463,7 +488,7 @@ void TerminalDevice::failed(const char* doing) {
 
 // Nothing more is sent on a socket whose caller has gone: a half-closed one would still take it.
 void TerminalDevice::hungUp() {
-    if (telnet_) {
+    if (telnet_ || options_.rawSocket) {
         hold_.abandon();
     }
     endBy(SIGHUP);

@@ -47,6 +47,12 @@ public:
         // to set; what is read goes through the telnet reader, whose answers are sent back, and
         // every byte 255 sent is doubled. A hang-up there leaves nothing more sent on it.
         bool telnet = false;
+        // The connection is a socket that carries the caller's bytes as they are (a board that
+        // speaks telnet to the caller itself): no modes, no telnet. A hang-up is as on telnet.
+        bool rawSocket = false;
+        // A board caller on a socket: whether its terminal decodes UTF-8 is asked together with
+        // its size; such a terminal gets UTF-8 both ways, any other the profile's characters.
+        bool askCharacters = false;
         // Ctrl-Z suspends the program, as in a shell's job control; false: it is ignored (a
         // board's caller has no shell to come back to).
         bool suspendByKey = true;
@@ -78,6 +84,8 @@ private:
     void askToGrow();
     // A board caller's size and features, asked of its terminal and awaited for a moment.
     void askCaller();
+    // The caller's terminal moved one cell for the probe's glyph: it decodes UTF-8.
+    void useCallerCharacters();
     // Rereads the size and draws the whole picture anew at its place.
     void placePicture();
     // Shows one picture as a frame of its own, then waits for the next frame slot.
@@ -129,6 +137,9 @@ private:
     bool retaken_ = false;        // taken again after our own stop; its SIGCONT needs nothing
     bool paletteWrites_ = false;  // a board caller's terminal takes them
     std::optional<TerminalSize> callerSize_;  // as its terminal reported it
+    bool charactersAsked_ = false;            // the UTF-8 probe was sent
+    bool probing_ = false;                    // its cursor position report is the next one
+    std::optional<int> probeColumn_;          // where the probe left the cursor
     Placement placement_;
     std::optional<Screen> shown_;  // the latest picture, for a redraw
     CursorShape shownCursor_ = CursorShape::hidden;

@@ -68,6 +68,8 @@ public:
     // (CSI ? ... c), which every terminal answers. Until that answer comes, or until `until` for a
     // terminal that never answers, strings are taken as answers.
     void awaitAnswer(Time until) { answerUntil_ = until; }
+    // The terminal's character set, found out once it is running: from the next character on.
+    void useCharacters(CharacterSet characters) { characters_ = characters; }
 
 private:
     enum class State : std::uint8_t {

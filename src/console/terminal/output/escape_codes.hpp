@@ -38,6 +38,10 @@ inline constexpr std::string_view kPaletteReset = "\x1b]104\x1b\\";
 // its palette can be set), then its size, as the position of a cursor sent as far down and
 // right as it goes.
 inline constexpr std::string_view kCallerQuery = "\x1b[<c\x1b[255;255H\x1b[6n";
+// Asked before the caller query where the caller's character set is to be found: a box-drawing
+// glyph in UTF-8 (three bytes, each a glyph of code page 437) at the top left, where the cursor
+// is then reported (column 2 on a UTF-8 terminal, 4 on a code page 437 one), and the row erased.
+inline constexpr std::string_view kCharacterProbe = "\x1b[H\xe2\x94\x80\x1b[6n\x1b[H\x1b[K";
 // The bell, for a key that cannot be taken.
 inline constexpr std::string_view kBell = "\a";
 

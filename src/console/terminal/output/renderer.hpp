@@ -66,6 +66,11 @@ inline std::string_view rendererRestore(const TerminalProfile& profile) {
 // rows they showed before, now at other picture rows, so that one render sends only the cells
 // that differ between the old and the new rows. A marker in column 80 of the view's first or last
 // row says that rows holding something are hidden above or below.
+//
+// On a terminal that does not defer the wrap (a board caller's, ANSI.SYS), writing the last cell
+// of its last row scrolls the whole screen: that cell is never written. Where the picture has a
+// glyph there, the cell stays blank; where the marker of rows hidden below would stand there, it
+// stands one cell to the left, over the picture's cell in column 79.
 class Renderer {
 public:
     explicit Renderer(const TerminalProfile& profile);
@@ -120,6 +125,10 @@ private:
     ShownCell& shown(int row, int column);
     // Where a cell of the picture stands on the terminal, and the picture row of a terminal row.
     Position onTerminal(int row, int column) const;
+    // Whether writing at a terminal position scrolls the terminal: its last cell, on a terminal
+    // that does not defer the wrap.
+    bool scrollsAt(Position at) const;
+    int markBelowColumn() const;
     int pictureRow(int terminalRow) const;
 
     TerminalProfile profile_;

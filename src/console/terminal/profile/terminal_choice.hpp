@@ -21,6 +21,7 @@ struct TerminalFacts {
     bool placesCursor = false;     // cursor addressing (cup)
     int colours = 0;               // the colours it declares (colors), 0 for none
     bool backgroundErase = false;  // background colour erase (bce)
+    bool defersWrap = false;       // the wrap waits after the last column (xenl)
     // Its DEC special graphics as acsc pairs (wanted glyph, byte that shows it) where the entry
     // switches to that set by ESC ( 0 or by SO: empty otherwise.
     std::string lineDrawing;
@@ -53,6 +54,8 @@ struct TerminalUnavailable : std::runtime_error {
 // The characters: UTF-8 where the locale's character set is UTF-8; code page 437 where it is, or
 // where TERM is a PC console's (pc3, pcansi, ansi.sys, cons25) in a locale that is not UTF-8;
 // Latin-1 in a Latin-1 locale; ASCII in every other, both with the entry's line drawing.
+// The wrap is taken to be deferred where the entry says so (xenl), and for a TERM the database
+// does not know only when it is of a family of emulators (all of them defer it, as xterm does).
 TerminalProfile chooseProfile(const TerminalFacts& facts);
 
 }  // namespace obc

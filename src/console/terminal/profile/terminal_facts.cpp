@@ -166,6 +166,7 @@ void readEntry(TerminalFacts& facts) {
     facts.lineDrawing = lineDrawingOf(entry->acsc, entry->smacs);
     facts.colours = entry->colours;
     facts.backgroundErase = entry->backgroundErase;
+    facts.defersWrap = entry->defersWrap;
 }
 
 }  // namespace
