@@ -15,7 +15,8 @@ struct PicturePlace {
     int column(int pictureColumn) const { return columnOffset + pictureColumn - 1; }
 };
 
-// Texts of the screens that the end-to-end tests look for, and where they stand.
+// Texts of the screens that the tests look for, and where they stand (the DOS tests read them
+// from here too: dos/tests/program_texts.py).
 inline constexpr int kSelectorRow = 14;
 inline constexpr int kSelectorColumn = 28;
 inline constexpr std::string_view kDistroLine = "     aPPLY FoR DiSTRo          ";
@@ -25,6 +26,19 @@ inline constexpr std::string_view kAbortNotice = "      You aBoRTeD Me!      ";
 inline constexpr std::string_view kTitleWords = "oBSiDiAN Couriers Application Generator!";
 inline constexpr int kTitleRow = 10;
 inline constexpr int kTitleWordsColumn = 21;
+// The title screen's credit and slogan, which fade, and its key help.
+inline constexpr std::string_view kProductionCredit = "oBSiDiAN CouRieRS PReSeNT";
+inline constexpr int kProductionCreditRow = 1;
+inline constexpr int kProductionCreditColumn = 28;
+inline constexpr std::string_view kTitleSlogan = "oBSiDiAN iN '96!";
+inline constexpr int kTitleSloganRow = 20;
+inline constexpr int kTitleSloganColumn = 33;
+inline constexpr std::string_view kScrollHelp = "uSe Da uP AND DoWN CuRSoR KeYS To SCRoLL";
+inline constexpr int kScrollHelpRow = 25;
+inline constexpr int kScrollHelpColumn = 21;
+inline constexpr std::string_view kAbortHelp = "eSC KeY To ABoRT!";
+inline constexpr int kAbortHelpRow = 26;
+inline constexpr int kAbortHelpColumn = 32;
 inline constexpr std::string_view kDistroFormTitle = "│Distro Infoform│";
 inline constexpr int kNameRow = 4;
 inline constexpr int kAnswerColumn = 33;
