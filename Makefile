@@ -21,9 +21,12 @@
 #               source lists, format, the build with warnings as errors
 #   make format      formats every tracked source with the committed clang-format config
 #   make clean       removes every build folder
+#   make ordering   traces the program's runs and writes cmake/code_order.txt, the order its code
+#                   is laid out in (after a change to the code on a run's path); then relinks it
+#   make ordering-check   the same runs, compared with cmake/code_order.txt (CI)
 
 .PHONY: all build run test native-test sanitize-test bench fuzz install uninstall package web \
-        web-test checks format clean dos dos-test dos-run
+        web-test checks format clean dos dos-test dos-run ordering ordering-check
 
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
@@ -37,6 +40,7 @@ NEED_PACKAGE := build package window
 NEED_WEB     := web
 NEED_DOS     := build dos
 NEED_CHECKS  := checks $(NEED_TEST) bench
+NEED_ORDER   := $(NEED_TEST)
 
 all: build
 
@@ -102,6 +106,21 @@ web-test: web
 checks:
 	@scripts/need-packages $(NEED_CHECKS)
 	@bash .ci/steps/10-checks.sh
+
+# The traced runs need the tests' terminal harness; the program they trace is the one built.
+ordering:
+	@scripts/need-packages $(NEED_ORDER)
+	@cmake --preset release -DOBC_TESTS=ON >/dev/null
+	@cmake --build --preset release --target order_run
+	@build/tools/code_order/order_run cmake/code_order.txt
+	@cmake --build --preset release --target obc-appgen
+
+ordering-check:
+	@scripts/need-packages $(NEED_ORDER)
+	@cmake --preset release -DOBC_TESTS=ON >/dev/null
+	@cmake --build --preset release --target order_run
+	@build/tools/code_order/order_run build/code_order.traced
+	@scripts/check-code-order build/obc-appgen cmake/code_order.txt build/code_order.traced
 
 dos:
 	@scripts/need-packages $(NEED_DOS)

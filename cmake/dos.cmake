@@ -18,8 +18,11 @@ target_compile_options(obcapp PRIVATE -m16 -march=i386 -Os -ffreestanding -fno-e
                        -fno-rtti -fno-pic -fno-pie -fno-asynchronous-unwind-tables
                        -fno-unwind-tables -fno-stack-protector -fno-threadsafe-statics
                        -ffunction-sections -fdata-sections -fno-tree-loop-distribute-patterns -malign-data=abi -mregparm=3)
-target_link_options(obcapp PRIVATE -m16 -nostdlib -no-pie -Wl,--gc-sections
-                    -Wl,-T,${OBC_DOS_LINKER_SCRIPT} -Wl,-Map,${CMAKE_BINARY_DIR}/OBCAPP.map)
+# No build ID: the image has no room for notes (the linker script drops them). A warning of the
+# link fails it.
+target_link_options(obcapp PRIVATE -m16 -nostdlib -no-pie -Wl,--gc-sections -Wl,--build-id=none
+                    -Wl,--fatal-warnings -Wl,-T,${OBC_DOS_LINKER_SCRIPT}
+                    -Wl,-Map,${CMAKE_BINARY_DIR}/OBCAPP.map)
 set_target_properties(obcapp PROPERTIES OUTPUT_NAME OBCAPP SUFFIX .elf
                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
                       LINK_DEPENDS ${OBC_DOS_LINKER_SCRIPT})

@@ -40,6 +40,7 @@ set(OBC_TESTS_e2e
   harness_test.cpp
   huge_terminal_test.cpp
   lifecycle_test.cpp
+  plain_mode_test.cpp
   random_run_test.cpp
   signals_test.cpp
   small_terminal_test.cpp

@@ -18,9 +18,10 @@ struct PicturePlace {
 inline namespace texts {
 
 // Texts of the screens as the applicant sees them, and where they stand: the one copy the tests
-// and the probes take them from (the page's tests read this file too, web/tests/program_texts.mjs:
-// each text a plain string literal on a line of its own). Literals, never the program's own
-// constants, so that a changed text fails the tests.
+// and the probes take them from (the page's tests and the DOS tests read this file too:
+// web/tests/program_texts.mjs, dos/tests/program_texts.py; each text a plain string literal on a
+// line of its own). Literals, never the program's own constants, so that a changed text fails the
+// tests.
 inline constexpr int kSelectorRow = 14;
 inline constexpr int kSelectorColumn = 28;
 inline constexpr std::string_view kDistroLine = "     aPPLY FoR DiSTRo          ";
@@ -30,6 +31,19 @@ inline constexpr std::string_view kAbortNotice = "      You aBoRTeD Me!      ";
 inline constexpr std::string_view kTitleWords = "oBSiDiAN Couriers Application Generator!";
 inline constexpr int kTitleRow = 10;
 inline constexpr int kTitleWordsColumn = 21;
+// The title screen's credit and slogan, which fade, and its key help.
+inline constexpr std::string_view kProductionCredit = "oBSiDiAN CouRieRS PReSeNT";
+inline constexpr int kProductionCreditRow = 1;
+inline constexpr int kProductionCreditColumn = 28;
+inline constexpr std::string_view kTitleSlogan = "oBSiDiAN iN '96!";
+inline constexpr int kTitleSloganRow = 20;
+inline constexpr int kTitleSloganColumn = 33;
+inline constexpr std::string_view kScrollHelp = "uSe Da uP AND DoWN CuRSoR KeYS To SCRoLL";
+inline constexpr int kScrollHelpRow = 25;
+inline constexpr int kScrollHelpColumn = 21;
+inline constexpr std::string_view kAbortHelp = "eSC KeY To ABoRT!";
+inline constexpr int kAbortHelpRow = 26;
+inline constexpr int kAbortHelpColumn = 32;
 inline constexpr std::string_view kDistroFormTitle = "│Distro Infoform│";
 inline constexpr std::string_view kCoderFormTitle = "│Coder Infoform│";
 inline constexpr std::string_view kCourierFormTitle = "│Courier Infoform│";

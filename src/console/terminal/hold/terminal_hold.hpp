@@ -41,8 +41,12 @@ public:
     // on it any more.
     void abandon();
 
-    // Appends the keyboard protocol query to `out` the first time; true when it did.
+    // Appends the keyboard protocol query to `out` the first time, with the query of the
+    // cursor's style where the terminal can take it; true when it did.
     bool askProtocol(std::string& out);
+    // The terminal said which cursor style it has (DECSCUSR's '0' to '6'): every end, the
+    // crash restore's included, gives it that style back instead of its default.
+    void cursorStyleFound(char style);
     // The terminal answered the query: the protocol is pushed now if held, and on every take.
     void protocolOffered(std::string& out);
 
@@ -62,6 +66,8 @@ public:
 private:
     void pushProtocol(std::string& out);
     void released();
+    // What gives the cursor back: shown, in its own style, the character set ASCII again.
+    std::string cursorUndo() const;
 
     int fd_;
     std::optional<termios> found_;
@@ -73,7 +79,9 @@ private:
     bool protocolOffered_ = false;                 // the terminal answered it
     bool protocolPushed_ = false;                  // our flags are pushed now
     std::optional<TerminalSize> askedToGrowFrom_;  // the size before asking it to grow
-    bool sizeChanged_ = false;  // it changed since: the first size is put back at the end
+    bool sizeChanged_ = false;         // it changed since: the first size is put back at the end
+    std::optional<char> cursorStyle_;  // the style the terminal reported having
+    std::optional<std::size_t> cursorStep_;  // where the cursor's undo stands in the restore
 };
 
 }  // namespace obc

@@ -28,6 +28,9 @@ inline constexpr std::string_view kPasteOff = "\x1b[?2004l";
 // The keyboard protocol's flags, then the device attributes, which every terminal answers: a
 // terminal without the protocol answers only the second, so the wait for an answer ends there.
 inline constexpr std::string_view kProtocolQuery = "\x1b[?u\x1b[c";
+// The same with the cursor's style asked in between (DECRQSS for DECSCUSR), answered by the
+// terminals that know it before their device attributes, so that it costs no wait of its own.
+inline constexpr std::string_view kProtocolAndCursorStyleQuery = "\x1b[?u\x1bP$q q\x1b\\\x1b[c";
 // Pops the flags pushed, giving the terminal its former keyboard mode.
 inline constexpr std::string_view kProtocolPop = "\x1b[<u";
 // A board caller's terminal has no alternate screen: it is left homed and erased at the end.
@@ -59,13 +62,11 @@ inline constexpr std::string_view kLinuxBlackBackground = "\x1b[0;40m";
 // Cursor shapes (DECSCUSR), steady: underline while overwriting, block while inserting.
 inline constexpr std::string_view kCursorUnderline = "\x1b[4 q";
 inline constexpr std::string_view kCursorBlock = "\x1b[2 q";
+// The terminal's own default shape, for a terminal that did not say which shape it had.
 inline constexpr std::string_view kCursorDefault = "\x1b[0 q";
 // Line drawing (DEC special graphics in G0) on, and ASCII back.
 inline constexpr std::string_view kLineDrawingSet = "\x1b(0";
 inline constexpr std::string_view kAsciiSet = "\x1b(B";
-inline constexpr std::string_view kCursorDefaultAndAsciiSet = "\x1b[0 q\x1b(B";
-static_assert(kCursorDefaultAndAsciiSet.starts_with(kCursorDefault) &&
-              kCursorDefaultAndAsciiSet.ends_with(kAsciiSet));
 
 // The Linux console takes no DECSCUSR (it would print the final "q"); it sizes its cursor with
 // ESC [ ? n c instead: 2 underline, 6 full block, 0 its default.
@@ -82,6 +83,8 @@ static_assert(kLinuxCursorAndPaletteReset.starts_with(kLinuxCursorDefault) &&
 // Pushes the keyboard protocol's `flags`, where the terminal offers it: keys arrive unambiguous,
 // and Shift or Ctrl going down alone is reported, as a PC's keyboard does.
 std::string keyboardProtocolPush(int flags);
+// DECSCUSR with a style the terminal reported, '0' to '6'.
+std::string cursorStyle(char style);
 // Asks the terminal window to take `rows` by `columns` cells (XTWINOPS 8): a terminal smaller
 // than the picture is asked to grow, and is given its size back at the end.
 std::string windowSizeRequest(int rows, int columns);

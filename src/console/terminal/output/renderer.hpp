@@ -42,18 +42,24 @@ struct Placement {
 inline constexpr int kBlackBoxRows = 80;
 inline constexpr int kBlackBoxColumns = 256;
 
-// The bytes that give back what the renderer changed beyond the picture: the cursor's shape, on
-// the Linux console its palette, and the character set where line drawing may have been left
-// on by a write cut short. Fixed bytes, so that a crash handler can write them. A board
+// The bytes that give back what the renderer changed beyond the picture: the cursor's shape (the
+// style the terminal reported having, else its default), on the Linux console its palette, and
+// the character set where line drawing may have been left on by a write cut short. A board
 // caller's terminal has no cursor shapes.
-inline std::string_view rendererRestore(const TerminalProfile& profile) {
+inline std::string rendererRestore(const TerminalProfile& profile,
+                                   std::optional<char> cursorStyle = std::nullopt) {
     if (profile.boardCaller) {
         return {};
     }
     if (profile.colours == ColourModel::linuxConsole) {
-        return escape::kLinuxCursorAndPaletteReset;
+        return std::string(escape::kLinuxCursorAndPaletteReset);
     }
-    return profile.lineDrawing.empty() ? escape::kCursorDefault : escape::kCursorDefaultAndAsciiSet;
+    std::string bytes =
+        cursorStyle ? escape::cursorStyle(*cursorStyle) : std::string(escape::kCursorDefault);
+    if (!profile.lineDrawing.empty()) {
+        bytes += escape::kAsciiSet;
+    }
+    return bytes;
 }
 
 // Turns pictures into terminal output. It keeps what the terminal shows and sends only the cells
