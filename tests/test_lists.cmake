@@ -74,6 +74,7 @@ set(OBC_TESTS_terminal
   renderer_size_test.cpp
   renderer_test.cpp
   renderer_view_test.cpp
+  signal_watch_test.cpp
   telnet_reader_test.cpp
   terminal_choice_test.cpp
   terminal_device_caller_test.cpp
