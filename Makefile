@@ -15,6 +15,8 @@
 #   make dos    builds the DOS program build-dos/OBCAPP.COM (g++ -m16)
 #   make dos-test   builds it and runs it in DOSBox under Xvfb, checking screenshots and files
 #   make dos-run    builds it and starts it in a DOSBox window
+#   make windows    builds the Windows program build-windows/obc-appgen.exe (mingw-w64)
+#   make windows-test   builds it with its unit tests and runs them and the program under wine
 #   make web-test   builds it and runs its tests: the core's unit tests under node, the page in
 #                   headless Chromium
 #   make checks the checks CI makes of the tree: includes and calls across the layers, code map,
@@ -26,7 +28,8 @@
 #   make ordering-check   the same runs, compared with cmake/code_order.txt (CI)
 
 .PHONY: all build run test native-test sanitize-test bench fuzz install uninstall package web \
-        web-test checks format clean dos dos-test dos-run ordering ordering-check
+        web-test checks format clean dos dos-test dos-run windows windows-test ordering \
+        ordering-check
 
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
@@ -39,6 +42,7 @@ NEED_FUZZ    := build fuzz
 NEED_PACKAGE := build package window
 NEED_WEB     := web
 NEED_DOS     := build dos
+NEED_WINDOWS := build windows
 NEED_CHECKS  := checks $(NEED_TEST) bench
 NEED_ORDER   := $(NEED_TEST)
 
@@ -53,10 +57,11 @@ run: build
 	@./build/obc-appgen
 
 # Every test: the program's, then the web page's (under node and in headless Chromium), then the
-# DOS program's (in DOSBox).
+# DOS program's (in DOSBox), then the Windows program's (under wine).
 test: native-test
 	@$(MAKE) --no-print-directory web-test
 	@$(MAKE) --no-print-directory dos-test
+	@$(MAKE) --no-print-directory windows-test
 
 native-test:
 	@scripts/need-packages $(NEED_TEST)
@@ -133,8 +138,21 @@ dos-test: dos
 dos-run: dos
 	@dos/run-in-dosbox build-dos/OBCAPP.COM
 
+windows:
+	@scripts/need-packages $(NEED_WINDOWS)
+	@cmake --preset windows -DOBC_TESTS=OFF >/dev/null
+	@cmake --build --preset windows
+
+# Where wine cannot be installed (not root, no Debian), the Windows tests are skipped with their
+# reason.
+windows-test:
+	@if scripts/need-packages $(NEED_WINDOWS) 2>/dev/null && command -v wine >/dev/null; then \
+	  cmake --preset windows -DOBC_TESTS=ON >/dev/null && cmake --build --preset windows && \
+	  ctest --preset windows -j $(JOBS); \
+	else echo "windows-test: skipped: wine and mingw-w64 are not installed (scripts/packages/windows.txt)"; fi
+
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.hpp')
 
 clean:
-	@rm -rf build build-debug build-sanitize build-fuzz build-werror build-package build-web build-dos
+	@rm -rf build build-debug build-sanitize build-fuzz build-werror build-package build-web build-dos build-windows

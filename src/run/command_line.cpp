@@ -128,6 +128,10 @@ bool takeRunArgument(std::span<const char* const> arguments, std::size_t& at, Co
         line.window = true;
         return true;
     }
+    if (argument == "--plain" && !line.plain) {
+        line.plain = true;
+        return true;
+    }
     for (const auto& [name, into] :
          {std::pair{"--font", &line.font}, {"--door", &line.door}, {"--spool", &line.spool}}) {
         if (isOption(name, argument)) {
@@ -152,8 +156,12 @@ bool takeRunArgument(std::span<const char* const> arguments, std::size_t& at, Co
     return false;
 }
 
-// A door runs on the board's connection, never in a window; its options need it.
+// A door runs on the board's connection, never in a window; its options need it. The plain mode
+// is a terminal's, not the window's.
 bool fitsTogether(const CommandLine& line) {
+    if (line.plain && (line.window || line.font)) {
+        return false;
+    }
     if (line.door) {
         return !line.window && !line.font;
     }
@@ -217,6 +225,12 @@ constexpr std::string_view kAbout =
     "               terminal but a display, the window opens by itself.\n"
     "  --font FILE  the window's 8 by 16 PSF console font (gzip-compressed or not) in place of\n"
     "               /usr/share/consolefonts/default8x16.psf.gz; implies --window.\n"
+    "  --plain      tell the run line by line, for a screen reader, a braille display or a\n"
+    "               script: each text on a line of its own, each field's label before its\n"
+    "               answer, no cursor movement, colour or picture. Chosen by itself on a\n"
+    "               terminal that cannot place the cursor (TERM=dumb), and for a door's\n"
+    "               caller whose drop file says ASCII; with --door, for every caller. In the\n"
+    "               kind selector Space, + or n go to the next kind, Backspace, - or p back.\n"
     "  --door FILE  run as a door of a bulletin board for the caller that the board's drop file\n"
     "               FILE describes (DOOR32.SYS, DOOR.SYS or DORINFOn.DEF), on the connection it\n"
     "               names; the application lands in the caller's own folder of the spool.\n"
@@ -237,8 +251,8 @@ constexpr std::string_view kAbout =
 
 std::string usageLine() {
     return "usage: " + std::string(kProgramName) +
-           " [--window] [--font FILE] | --door FILE [--spool DIR] [--idle MINUTES]"
-           " [--board-port PORT] [--caller-charset cp437|utf-8] | --help | --version\n";
+           " [--plain] | [--window] [--font FILE] | --door FILE [--spool DIR] [--idle MINUTES]"
+           " [--board-port PORT] [--caller-charset cp437|utf-8] [--plain] | --help | --version\n";
 }
 
 std::string helpText() {

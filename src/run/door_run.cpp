@@ -80,18 +80,28 @@ void openConnection(const CommandLine& line, const DropFile& file, Connection& c
 // How the picture goes to the caller: the sysop's own terminal as the program always draws on
 // it; a board's caller as a BBS terminal shows it, in the character set the sysop names or, on a
 // socket, the one its terminal is found to read.
-TerminalDevice::Options deviceOptions(ConnectionKind kind, const CommandLine& line) {
+//
+// The plain mode goes to a caller whose drop file says ASCII, in 7-bit ASCII, and to every caller
+// with --plain, in code page 437; it asks the caller's terminal nothing, so the sysop's
+// --caller-charset alone changes that.
+TerminalDevice::Options deviceOptions(ConnectionKind kind, const CommandLine& line,
+                                      CallerEmulation emulation) {
+    const bool ascii = emulation == CallerEmulation::ascii;
+    const bool plain = line.plain || ascii;
     TerminalDevice::Options options;
     if (kind == ConnectionKind::localTerminal) {
-        options.profile = chooseProfile(readTerminalFacts());
+        const TerminalFacts facts = readTerminalFacts();
+        options.profile = plain ? plainProfileFor(facts) : chooseProfile(facts);
     } else {
-        options.profile = boardCallerProfile();
+        options.profile =
+            plain ? plainProfile(ascii ? CharacterSet::ascii : CharacterSet::cp437, true)
+                  : boardCallerProfile();
         options.telnet = kind == ConnectionKind::telnetSocket;
         options.rawSocket = kind == ConnectionKind::boardSocket;
         if (line.callerCharset) {
             options.profile.characters = *line.callerCharset;
         } else {
-            options.askCharacters = options.telnet || options.rawSocket;
+            options.askCharacters = !plain && (options.telnet || options.rawSocket);
         }
     }
     options.endBySignal = false;   // the end is logged first
@@ -129,7 +139,8 @@ public:
                                      " is no socket here, and there is no terminal");
         }
         try {
-            TerminalDevice device(connection.fd, deviceOptions(connection.kind, line_));
+            TerminalDevice device(connection.fd,
+                                  deviceOptions(connection.kind, line_, file_.emulation));
             return runOn(device, connection.fd, folder);
         } catch (const TerminalEnded& ended) {
             endSignal_ = ended.signal;

@@ -16,6 +16,7 @@ struct Expected {
     std::optional<std::string> door = std::nullopt;
     std::optional<std::string> spool = std::nullopt;
     std::optional<double> idleMinutes = std::nullopt;
+    bool plain = false;
 };
 
 TEST(CommandLine, KnowsTheWindowTheFontTheDoorHelpAndVersion) {
@@ -78,6 +79,14 @@ TEST(CommandLine, KnowsTheWindowTheFontTheDoorHelpAndVersion) {
         {{"obc-appgen", "--door", "d", "--idle", "."}, {CommandAction::usageError}},
         {{"obc-appgen", "--door", "d", "--idle", "1.2.3"}, {CommandAction::usageError}},
         {{"obc-appgen", "--doorway", "d"}, {CommandAction::usageError}},
+        // The plain mode, on the terminal or for every caller of a door; never in the window.
+        {{"obc-appgen", "--plain"}, {.action = CommandAction::run, .plain = true}},
+        {{"obc-appgen", "--door", "d", "--plain"},
+         {.action = CommandAction::run, .door = "d", .plain = true}},
+        {{"obc-appgen", "--plain", "--plain"}, {CommandAction::usageError}},
+        {{"obc-appgen", "--plain", "--window"}, {CommandAction::usageError}},
+        {{"obc-appgen", "--font", "f", "--plain"}, {CommandAction::usageError}},
+        {{"obc-appgen", "--plain=yes"}, {CommandAction::usageError}},
     };
     for (const auto& c : cases) {
         std::string shown;
@@ -92,6 +101,7 @@ TEST(CommandLine, KnowsTheWindowTheFontTheDoorHelpAndVersion) {
             EXPECT_EQ(line.door, c.expected.door) << shown;
             EXPECT_EQ(line.spool, c.expected.spool) << shown;
             EXPECT_EQ(line.idleMinutes, c.expected.idleMinutes) << shown;
+            EXPECT_EQ(line.plain, c.expected.plain) << shown;
         }
     }
 }

@@ -60,14 +60,15 @@ timespec timespecOf(Time wait) {
 
 }  // namespace
 
-std::unique_ptr<TerminalDevice> TerminalDevice::open() {
+std::unique_ptr<TerminalDevice> TerminalDevice::open(bool plain) {
     const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
     if (fd < 0) {
         throw TerminalUnavailable(std::string("no terminal to run on: ") + std::strerror(errno));
     }
     try {
-        auto device =
-            std::make_unique<TerminalDevice>(fd, Options{chooseProfile(readTerminalFacts()), true});
+        const TerminalFacts facts = readTerminalFacts();
+        const TerminalProfile profile = plain ? plainProfileFor(facts) : chooseProfile(facts);
+        auto device = std::make_unique<TerminalDevice>(fd, Options{profile, true});
         device->ownedFd_ = fd;
         return device;
     } catch (...) {
@@ -82,6 +83,7 @@ TerminalDevice::TerminalDevice(int fd, Options options)
       start_(std::chrono::steady_clock::now()),
       hold_(fd, modesFound(fd, options.telnet || options.rawSocket), options.profile),
       renderer_(options.profile),
+      teller_(options.profile.characters),
       decoder_(options.profile.characters, options.profile.boardCaller) {
     if (options.telnet) {
         telnet_.emplace();
@@ -122,6 +124,11 @@ void TerminalDevice::enterTextMode() {
         return;
     }
     colourMode_ = false;
+    if (options_.profile.plain && hold_.held()) {
+        out_.clear();
+        teller_.endLine(out_);
+        send(out_);
+    }
     giveTerminalBack();
     events_.hold(false);
     hold_.forgetGrowRequest();
@@ -146,7 +153,7 @@ void TerminalDevice::takeTerminal() {
     }
     send(setup);
     const bool paletteWritten = paletteWrites_;
-    if (options_.profile.boardCaller) {
+    if (options_.profile.boardCaller && !options_.profile.plain) {
         askCaller();
     }
     if (paletteWritten) {
@@ -205,6 +212,10 @@ void TerminalDevice::askToGrow() {
 }
 
 void TerminalDevice::placePicture() {
+    if (options_.profile.plain) {
+        draw();  // lines fit any size
+        return;
+    }
     const TerminalSize size =
         options_.profile.boardCaller
             ? callerSize_.value_or(TerminalSize{kCallerRows, Screen::kColumns})
@@ -235,6 +246,9 @@ void TerminalDevice::presentPalette(const Screen& screen, int /*attribute*/) {
 
 void TerminalDevice::showFrame(const Screen& screen) {
     present(screen, CursorShape::hidden);
+    if (options_.profile.plain) {
+        return;  // a fade is no text: it takes no time
+    }
     const Time slot = frames_.nextSlot(now());
     while (now() < slot) {
         pump(slot);
@@ -246,7 +260,11 @@ void TerminalDevice::draw() {
         return;
     }
     out_.clear();
-    renderer_.render(*shown_, shownCursor_, out_);
+    if (options_.profile.plain) {
+        teller_.tell(*shown_, shownCursor_, out_);
+    } else {
+        renderer_.render(*shown_, shownCursor_, out_);
+    }
     send(out_);
 }
 
@@ -288,7 +306,11 @@ std::optional<KeyEvent> TerminalDevice::nextEvent(std::optional<Time> deadline) 
 }
 
 std::optional<KeyEvent> TerminalDevice::pollEvent() {
-    return events_.poll();
+    std::optional<KeyEvent> event = events_.poll();
+    if (event && options_.profile.plain) {
+        event->key = plainSelectorKey(event->key);
+    }
+    return event;
 }
 
 void TerminalDevice::pump(std::optional<Time> until) {

@@ -14,7 +14,9 @@
 #include "console/terminal/hold/terminal_hold.hpp"
 #include "console/terminal/hold/tty_modes.hpp"
 #include "console/terminal/input/key_decoder.hpp"
+#include "console/terminal/input/plain_keys.hpp"
 #include "console/terminal/input/telnet_reader.hpp"
+#include "console/terminal/output/plain_teller.hpp"
 #include "console/terminal/output/renderer.hpp"
 #include "console/terminal/profile/terminal_choice.hpp"
 #include "console/unwinding_device.hpp"
@@ -59,7 +61,8 @@ public:
     };
 
     // Opens /dev/tty and arms the restore for signals and crashes. Throws TerminalUnavailable.
-    static std::unique_ptr<TerminalDevice> open();
+    // In the plain mode whatever the terminal is when `plain`.
+    static std::unique_ptr<TerminalDevice> open(bool plain = false);
     // A device on an open terminal, or a telnet socket (Options::telnet), that the caller keeps
     // open for as long as the device lives. Throws TerminalUnavailable when `fd` is not a
     // terminal and not said to be a socket.
@@ -122,6 +125,7 @@ private:
     SignalWatch signals_;
     TerminalHold hold_;
     Renderer renderer_;
+    PlainTeller teller_;  // in the plain mode, in place of the renderer
     KeyDecoder decoder_;
     FrameClock frames_{Time{0}};
     EventQueue events_{*this};

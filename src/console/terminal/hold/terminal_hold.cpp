@@ -47,8 +47,11 @@ bool TerminalHold::take(std::string& out) {
         {escape::kHideCursor, escape::kShowCursor},
         {"", escape::kAttributesOff},
     };
-    for (const ModeStep& step : profile_.boardCaller ? std::span<const ModeStep>(callerSteps)
-                                                     : std::span<const ModeStep>(steps)) {
+    // The plain mode changes nothing on the terminal but its modes.
+    const auto taken = profile_.plain         ? std::span<const ModeStep>()
+                       : profile_.boardCaller ? std::span<const ModeStep>(callerSteps)
+                                              : std::span<const ModeStep>(steps);
+    for (const ModeStep& step : taken) {
         const std::size_t recorded = restore_.recordBytes(step.undo);
         if (step.cursor) {
             cursorStep_ = recorded;
@@ -62,8 +65,16 @@ bool TerminalHold::take(std::string& out) {
     return true;
 }
 
+// The plain mode writes its own CR LF at each line's end: the terminal adds no CR of its own.
 bool TerminalHold::retakeModes() {
-    return !found_ || applyModes(fd_, rawModes(*found_));
+    if (!found_) {
+        return true;
+    }
+    termios modes = rawModes(*found_);
+    if (profile_.plain) {
+        modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+    }
+    return applyModes(fd_, modes);
 }
 
 void TerminalHold::giveBack() {
@@ -94,7 +105,7 @@ void TerminalHold::paletteWritesBegin() {
 // The Linux console is not asked its cursor's style: it knows no DCS strings, and would print
 // the query's text.
 bool TerminalHold::askProtocol(std::string& out) {
-    if (queried_ || profile_.boardCaller) {
+    if (queried_ || profile_.boardCaller || profile_.plain) {
         return false;
     }
     queried_ = true;
@@ -128,7 +139,7 @@ void TerminalHold::pushProtocol(std::string& out) {
 }
 
 void TerminalHold::askToGrow(TerminalSize size, std::string& out) {
-    if (profile_.colours == ColourModel::linuxConsole || profile_.boardCaller) {
+    if (profile_.colours == ColourModel::linuxConsole || profile_.boardCaller || profile_.plain) {
         return;
     }
     askedToGrowFrom_ = size;

@@ -77,14 +77,17 @@ TerminalProfile drawnWith(ColourModel colours, const TerminalFacts& facts) {
 
 }  // namespace
 
+TerminalProfile plainProfileFor(const TerminalFacts& facts) {
+    return plainProfile(charactersOf(facts));
+}
+
 TerminalProfile chooseProfile(const TerminalFacts& facts) {
     const std::string_view term = facts.term;
     if (term.empty()) {
         refused("the terminal's type is not known (TERM is not set)");
     }
     if (term == "dumb" || (facts.known && !facts.placesCursor)) {
-        refused("this terminal (TERM=" + facts.term +
-                ") cannot place the cursor; a full-screen terminal is needed");
+        return plainProfileFor(facts);
     }
     const bool hinted =
         !facts.colourTerm.empty() || !facts.termProgram.empty() || ofEmulatorFamily(term);

@@ -38,9 +38,9 @@ struct TerminalUnavailable : std::runtime_error {
 
 // The one table from what is known of the terminal to its profile, how the picture is drawn on
 // it. Throws TerminalUnavailable where it cannot be:
-// - refused: TERM unset or dumb, an entry without cursor addressing, or a TERM the database does
-//   not know with no other sign of a terminal emulator (COLORTERM, TERM_PROGRAM, a TERM of a
-//   family of emulators);
+// - the plain mode (plainProfileFor) with TERM=dumb or an entry without cursor addressing;
+// - refused: TERM unset, or a TERM the database does not know with no other sign of a terminal
+//   emulator (COLORTERM, TERM_PROGRAM, a TERM of a family of emulators);
 // - 256 colours whenever GNU screen is the innermost multiplexer, whatever TERM and COLORTERM say
 //   (GNU screen drops 24-bit colour, and passes on the COLORTERM of the terminal it runs in);
 // - 24-bit colour with COLORTERM=truecolor or 24bit, whatever else is said;
@@ -57,5 +57,9 @@ struct TerminalUnavailable : std::runtime_error {
 // The wrap is taken to be deferred where the entry says so (xenl), and for a TERM the database
 // does not know only when it is of a family of emulators (all of them defer it, as xterm does).
 TerminalProfile chooseProfile(const TerminalFacts& facts);
+
+// The plain mode, in the locale's character set (as chooseProfile takes it), with no line
+// drawing: for --plain whatever the terminal, and for terminals that cannot place the cursor.
+TerminalProfile plainProfileFor(const TerminalFacts& facts);
 
 }  // namespace obc

@@ -38,6 +38,10 @@ struct TerminalProfile {
     // bracketed paste or grow request; its size from a cursor position report; its palette
     // written where it says it can be; its own keys (End is CSI K, Delete is 127).
     bool boardCaller = false;
+    // The plain mode: the run told line by line, with no cursor addressing, colour or picture
+    // (a screen reader, a braille display, a script, a terminal that cannot place the cursor).
+    // Nothing is asked of the terminal, and nothing but text, CR, LF, BS and BEL is sent.
+    bool plain = false;
 };
 
 // A UTF-8 terminal without line drawing that defers the wrap as xterm does, shown in `colours`.
@@ -53,6 +57,16 @@ inline TerminalProfile colourProfile(ColourModel colours, bool backgroundErase =
 // writes if its terminal offers them, no deferred wrap.
 inline TerminalProfile boardCallerProfile() {
     return {ColourModel::colours16, true, CharacterSet::cp437, {}, false, true};
+}
+
+// The plain mode in a character set; a board's caller reads its keys as a BBS terminal sends them.
+inline TerminalProfile plainProfile(CharacterSet characters, bool boardCaller = false) {
+    TerminalProfile profile;
+    profile.colours = ColourModel::colours16;
+    profile.characters = characters;
+    profile.boardCaller = boardCaller;
+    profile.plain = true;
+    return profile;
 }
 
 // The Linux console numbers its 16 colours in ANSI order (1 red, 4 blue) where the PC attribute
