@@ -52,17 +52,32 @@ build:
 run: build
 	@./build/obc-appgen
 
-# Every test: the program's, then the web page's (under node and in headless Chromium), then the
-# DOS program's (in DOSBox).
-test: native-test
-	@$(MAKE) --no-print-directory web-test
-	@$(MAKE) --no-print-directory dos-test
+# Every test: the program's, the web page's (under node and in headless Chromium) and the DOS
+# program's (in DOSBox). With 6 jobs or more the three suites run side by side, each building and
+# testing with its share of JOBS (the DOS tests drive one DOSBox at a time, the page's tests one
+# browser), each one's output shown whole when it ends, every suite run even if one fails; with
+# fewer, one after the other.
+WEB_JOBS_SHARE    := $(shell echo $$(( $(JOBS) / 4 )))
+NATIVE_JOBS_SHARE := $(shell echo $$(( $(JOBS) - $(JOBS) / 4 - 1 )))
+test:
+	@scripts/need-packages $(NEED_TEST) $(NEED_WEB) $(NEED_DOS)
+	@if [ $(JOBS) -ge 6 ]; then \
+	  $(MAKE) --no-print-directory -k -j 3 --output-sync=recurse native-test web-test dos-test \
+	    NATIVE_JOBS=$(NATIVE_JOBS_SHARE) WEB_JOBS=$(WEB_JOBS_SHARE); \
+	else \
+	  $(MAKE) --no-print-directory native-test && $(MAKE) --no-print-directory web-test && \
+	  $(MAKE) --no-print-directory dos-test; \
+	fi
+
+# The jobs of one suite's build and tests when it runs alone: JOBS.
+NATIVE_JOBS ?= $(JOBS)
+WEB_JOBS    ?= $(JOBS)
 
 native-test:
 	@scripts/need-packages $(NEED_TEST)
 	@cmake --preset release -DOBC_TESTS=ON >/dev/null
-	@cmake --build --preset release
-	@ctest --preset release -j $(JOBS)
+	@cmake --build --preset release -j $(NATIVE_JOBS)
+	@ctest --preset release -j $(NATIVE_JOBS)
 
 sanitize-test:
 	@scripts/need-packages $(NEED_TEST)
@@ -97,11 +112,11 @@ web:
 	@scripts/need-packages $(NEED_WEB)
 	@cd web/tools && npm ci --no-audit --no-fund --loglevel=error
 	@emcmake cmake --preset web >/dev/null
-	@cmake --build --preset web
+	@cmake --build --preset web -j $(WEB_JOBS)
 
 web-test: web
 	@cd web/tests && npm ci --no-audit --no-fund --loglevel=error
-	@ctest --preset web -j $(JOBS)
+	@ctest --preset web -j $(WEB_JOBS)
 
 checks:
 	@scripts/need-packages $(NEED_CHECKS)
