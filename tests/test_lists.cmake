@@ -94,5 +94,9 @@ set(OBC_TESTS_window
   sdl_keys_test.cpp
   window_device_test.cpp
   window_run_test.cpp)
+set(OBC_TESTS_windows
+  console_keys_test.cpp
+  palette_sink_test.cpp
+  windows_file_writer_test.cpp)
 set(OBC_TESTS_xterm
   xterm_test.cpp)

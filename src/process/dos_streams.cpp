@@ -5,7 +5,7 @@
 #include <cerrno>
 
 #include "dosrt/dos_calls.hpp"
-#include "process/fd_io.hpp"
+#include "process/write_all.hpp"
 #include "process/standard_streams.hpp"
 
 namespace obc {

@@ -42,6 +42,34 @@ namespace {
                                          << session.screenDump();
 }
 
+// konsole at 80 by 24 (modelled: a request to grow resizes its pty at once, its window stays 24
+// rows high) is not asked to grow: the view shows the form from its top with the marker of rows
+// hidden below, and the name is typed in sight. xterm itself is asked.
+TEST(SmallTerminal, AWindowThatDoesNotGrowIsNotAskedAndShowsTheView) {
+    SessionOptions konsole = terminalOfSize(24, 80);
+    konsole.growsPtyOnly = true;
+    konsole.environment = terminalEnvironment(std::filesystem::temp_directory_path());
+    konsole.environment.push_back("KONSOLE_VERSION=230805");
+    PtySession session(konsole);
+    ASSERT_TRUE(waitsToSee(session, {"aPPLY FoR DiSTRo"}));
+    session.press(keys::kEnter);
+    ASSERT_TRUE(waitsToSee(session, {"│Distro Infoform│", "Name:"}));
+    session.type("Jo Dee");
+    ASSERT_TRUE(waitsToSee(session, {"Name:                 [Jo Dee...."}));
+    EXPECT_TRUE(cursorOnRowOf(session, "[Jo Dee"));
+    EXPECT_EQ(session.find("│Distro Infoform│")->first, 1) << session.screenDump();
+    EXPECT_EQ(session.textAt(23, 79, 1), "▼") << session.screenDump();
+    EXPECT_EQ(session.output().find("\x1b[8;30;80t"), std::string::npos) << "no request to grow";
+    session.press(keys::kEsc);
+
+    SessionOptions xterm = terminalOfSize(24, 80);
+    xterm.environment = terminalEnvironment(std::filesystem::temp_directory_path());
+    xterm.environment.push_back("XTERM_VERSION=XTerm(390)");
+    PtySession asked(xterm);
+    ASSERT_TRUE(waitsToSee(asked, {"aPPLY FoR DiSTRo"}));
+    EXPECT_NE(asked.output().find("\x1b[8;30;80t"), std::string::npos);
+}
+
 struct Asked {
     std::string_view answer;
     std::vector<std::string_view> seen;  // what the terminal shows once the answer is typed
