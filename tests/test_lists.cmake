@@ -54,6 +54,7 @@ set(OBC_TESTS_process
   standard_streams_test.cpp)
 set(OBC_TESTS_run
   command_line_test.cpp
+  key_viewer_test.cpp
   line_drawing_run_test.cpp
   run_driver_test.cpp
   small_terminal_run_test.cpp)
