@@ -28,10 +28,12 @@ constexpr std::string_view kClosing =
     "SeND DiS aPP To oNe oF THe HQ, oR To SiLeNT SToRM oR CRiMSON WaRDeN, aSaP!\r\n"
     "oR uPLoaD iT To vELVeT RoaDS @ 555-555-0142\r\n";
 
-// One thing the applicant does: wait until the output ends with `told`, then press `keys`.
+// One thing the applicant does: wait until the output ends with `told` (and `after` more),
+// then press `keys`.
 struct Step {
     std::string_view told;
     std::string_view keys;
+    Millis after{0};
 };
 
 struct PlainRun {
@@ -57,6 +59,7 @@ std::string tail(const std::string& output, std::size_t bytes) {
                    << "not told: \"" << step.told << "\"; the output ends with\n"
                    << tail(session.output(), 400);
         }
+        session.idle(step.after);
         session.press(step.keys);
     }
     return ::testing::AssertionSuccess();
@@ -324,6 +327,144 @@ const PlainRun kCourierRun{
 
 INSTANTIATE_TEST_SUITE_P(Kind, PlainMode, ::testing::Values(kCoderRun, kDistroRun, kCourierRun),
                          [](const ::testing::TestParamInfo<PlainRun>& p) {
+                             return std::string(p.param.name);
+                         });
+
+// The other ends of a run, told as they come: the abort notice, the break behind the answer and
+// its prompt, the restart notice and the title again, the failure report and its prompt.
+struct PlainEnd {
+    const char* name;
+    friend void PrintTo(const PlainEnd& c, std::ostream* os) { *os << c.name; }
+    std::vector<Step> steps;
+    std::string transcript;  // after the title
+    int exitCode;
+};
+
+class PlainModeEnd : public ::testing::TestWithParam<PlainEnd> {};
+
+TEST_P(PlainModeEnd, IsToldAsItComes) {
+    const PlainEnd& c = GetParam();
+    SessionOptions options;
+    options.environment = kDumbUtf8;
+    PtySession session(options);
+    ASSERT_TRUE(played(session, c.steps));
+    const auto status = session.waitForEnd();
+
+    ASSERT_TRUE(status) << "still running; the output ends with\n" << tail(session.output(), 400);
+    EXPECT_TRUE(status->exited() && status->exitCode() == c.exitCode) << status->describe();
+    EXPECT_EQ(session.output(), std::string(kTitle) + c.transcript);
+    EXPECT_EQ(controlBytesIn(session.output()), "");
+    EXPECT_EQ(session.modesLeftChanged(), std::vector<std::string>{});
+}
+
+constexpr std::string_view kDistroFormAndName =
+    "Distro Infoform\r\n"
+    "Name:\r\n"
+    "Alias:\r\n"
+    "Initials:\r\n"
+    "(for filename\r\n"
+    "max 8 char.)\r\n"
+    "Your Current Mailing\r\n"
+    "Address:\r\n"
+    "Phone #, where we\r\n"
+    "can reach u if\r\n"
+    "neccessary:\r\n"
+    "BBS Name:\r\n"
+    "Primary BBS #:\r\n"
+    "Would u b interested\r\n"
+    "in joining oBC Net?\r\n"
+    "why do u wish to join oBSiDiAN COURiERS?\r\n"
+    "Distro Infoform\r\n"
+    "Name:\r\n";
+
+const PlainEnd kAbort{"Abort", {{"eSC KeY To ABoRT!\r\n", "\x1b"}}, "You aBoRTeD Me!\r\n", 0};
+
+const PlainEnd kBreak{"Break",
+                      {{"eSC KeY To ABoRT!\r\n", "\r"},
+                       {"Name:\r\n", "jd\x03"},
+                       {"Hit any key to return to system\r\n", " "}},
+                      std::string(kDistroFormAndName) +
+                          "jd*Break*\r\n"
+                          "Hit any key to return to system\r\n",
+                      0};
+
+// Esc cuts the restart notice's pause short and is then the new selector's first key, taken
+// before the selector's line was ever shown.
+const PlainEnd kRestart{"Restart",
+                        {{"eSC KeY To ABoRT!\r\n", "\r"},
+                         {"Name:\r\n", "\r"},
+                         {"Alias:\r\n", "\r"},
+                         {"max 8 char.)\r\n", "\r"},
+                         {"ReSTaRTiNG aPP GeNeRaToR\r\n", "\x1b"}},
+                        std::string(kDistroFormAndName) +
+                            "\r\n"
+                            "Alias:\r\n"
+                            "\r\n"
+                            "Initials:\r\n"
+                            "(for filename\r\n"
+                            "max 8 char.)\r\n"
+                            "\r\n"
+                            "u NeeD To eNTeR SoMe SoRT oF iNiTiaLS FoR THe PRoGRaM\r\n"
+                            "2 NaMe De aPP!\r\n"
+                            "ReSTaRTiNG aPP GeNeRaToR\r\n" +
+                            // Read from the top, as the picture shows it: the abort notice
+                            // stands where the selector's line would be.
+                            "oBSiDiAN CouRieRS PReSeNT\r\n"
+                            "oBSiDiAN iN '96!\r\n"
+                            "oBSiDiAN Couriers Application Generator!\r\n"
+                            "You aBoRTeD Me!\r\n"
+                            "uSe Da uP AND DoWN CuRSoR KeYS To SCRoLL\r\n"
+                            "eSC KeY To ABoRT!\r\n",
+                        0};
+
+// The report and its prompt, then, once the terminal is given back, the report once more, so
+// that it stands after the end.
+const PlainEnd kFailure{"Failure",
+                        {{"eSC KeY To ABoRT!\r\n", "\r"},
+                         {"Name:\r\n", "\r\ra.b\r\r\r\r\r\r\r\r\r\r"},
+                         // Keys that come in the prompt's first second are thrown away.
+                         {"Hit any key to return to system\r\n", " ", 1500ms}},
+                        std::string(kDistroFormAndName) +
+                            "\r\n"
+                            "Alias:\r\n"
+                            "\r\n"
+                            "Initials:\r\n"
+                            "(for filename\r\n"
+                            "max 8 char.)\r\n"
+                            "a.b\r\n"
+                            "Your Current Mailing\r\n"
+                            "Address:\r\n"
+                            "\r\n"
+                            "Your Current Mailing\r\n"
+                            "Address:\r\n"
+                            "\r\n"
+                            "Your Current Mailing\r\n"
+                            "Address:\r\n"
+                            "\r\n"
+                            "Phone #, where we\r\n"
+                            "can reach u if\r\n"
+                            "neccessary:\r\n"
+                            "\r\n"
+                            "BBS Name:\r\n"
+                            "\r\n"
+                            "Primary BBS #:\r\n"
+                            "\r\n"
+                            "Would u b interested\r\n"
+                            "in joining oBC Net?\r\n"
+                            "\r\n"
+                            "why do u wish to join oBSiDiAN COURiERS?\r\n"
+                            "\r\n"
+                            "why do u wish to join oBSiDiAN COURiERS?\r\n"
+                            "\r\n"
+                            "Bad file name in module APPFILE  at address 0F2A:0134\r\n"
+                            "Hit any key to return to system\r\n"
+                            // The terminal's own modes are back by then: it adds a CR to
+                            // each LF.
+                            "\r\r\nBad file name in module APPFILE  at address 0F2A:0134\r\r\n",
+                        255};
+
+INSTANTIATE_TEST_SUITE_P(Ends, PlainModeEnd, ::testing::Values(kAbort, kBreak, kRestart, kFailure),
+                         [](const ::testing::TestParamInfo<PlainEnd>& p) {
                              return std::string(p.param.name);
                          });
 
