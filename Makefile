@@ -15,6 +15,8 @@
 #   make dos    builds the DOS program build-dos/OBCAPP.COM (g++ -m16)
 #   make dos-test   builds it and runs it in DOSBox under Xvfb, checking screenshots and files
 #   make dos-run    builds it and starts it in a DOSBox window
+#   make windows    builds the Windows program build-windows/obc-appgen.exe (mingw-w64)
+#   make windows-test   builds it with its unit tests and runs them and the program under wine
 #   make web-test   builds it and runs its tests: the core's unit tests under node, the page in
 #                   headless Chromium
 #   make checks the checks CI makes of the tree: includes and calls across the layers, code map,
@@ -26,7 +28,8 @@
 #   make ordering-check   the same runs, compared with cmake/code_order.txt (CI)
 
 .PHONY: all build run test native-test sanitize-test bench fuzz install uninstall package web \
-        web-test checks format clean dos dos-test dos-run ordering ordering-check
+        web-test checks format clean dos dos-test dos-run windows windows-test ordering \
+        ordering-check
 
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
@@ -39,6 +42,7 @@ NEED_FUZZ    := build fuzz
 NEED_PACKAGE := build package window
 NEED_WEB     := web
 NEED_DOS     := build dos
+NEED_WINDOWS := build windows
 NEED_CHECKS  := checks $(NEED_TEST) bench
 NEED_ORDER   := $(NEED_TEST)
 
@@ -52,17 +56,37 @@ build:
 run: build
 	@./build/obc-appgen
 
-# Every test: the program's, then the web page's (under node and in headless Chromium), then the
-# DOS program's (in DOSBox).
-test: native-test
-	@$(MAKE) --no-print-directory web-test
-	@$(MAKE) --no-print-directory dos-test
+# Every test: the program's, the web page's (under node and in headless Chromium), the DOS
+# program's (in DOSBox) and the Windows program's (under wine). With 6 jobs or more the suites run
+# side by side, each building and testing with its share of JOBS (the DOS tests drive one DOSBox
+# at a time, the page's tests one browser), each one's output shown whole when it ends, every
+# suite run even if one fails; with fewer, one after the other. The packages are seen to first,
+# once for all.
+WEB_JOBS_SHARE     := $(shell echo $$(( $(JOBS) / 4 )))
+WINDOWS_JOBS_SHARE := $(shell echo $$(( $(JOBS) / 5 )))
+NATIVE_JOBS_SHARE  := $(shell echo $$(( $(JOBS) - $(JOBS) / 4 - $(JOBS) / 5 - 1 )))
+test:
+	@scripts/need-packages $(NEED_TEST) $(NEED_WEB) $(NEED_DOS)
+	@scripts/need-packages $(NEED_WINDOWS) 2>/dev/null || true
+	@if [ $(JOBS) -ge 6 ]; then \
+	  $(MAKE) --no-print-directory -k -j 4 --output-sync=recurse \
+	    native-test web-test dos-test windows-test NATIVE_JOBS=$(NATIVE_JOBS_SHARE) \
+	    WEB_JOBS=$(WEB_JOBS_SHARE) WINDOWS_JOBS=$(WINDOWS_JOBS_SHARE); \
+	else \
+	  $(MAKE) --no-print-directory native-test && $(MAKE) --no-print-directory web-test && \
+	  $(MAKE) --no-print-directory dos-test && $(MAKE) --no-print-directory windows-test; \
+	fi
+
+# The jobs of one suite's build and tests when it runs alone: JOBS.
+NATIVE_JOBS  ?= $(JOBS)
+WEB_JOBS     ?= $(JOBS)
+WINDOWS_JOBS ?= $(JOBS)
 
 native-test:
 	@scripts/need-packages $(NEED_TEST)
 	@cmake --preset release -DOBC_TESTS=ON >/dev/null
-	@cmake --build --preset release
-	@ctest --preset release -j $(JOBS)
+	@cmake --build --preset release -j $(NATIVE_JOBS)
+	@ctest --preset release -j $(NATIVE_JOBS)
 
 sanitize-test:
 	@scripts/need-packages $(NEED_TEST)
@@ -97,11 +121,11 @@ web:
 	@scripts/need-packages $(NEED_WEB)
 	@cd web/tools && npm ci --no-audit --no-fund --loglevel=error
 	@emcmake cmake --preset web >/dev/null
-	@cmake --build --preset web
+	@cmake --build --preset web -j $(WEB_JOBS)
 
 web-test: web
 	@cd web/tests && npm ci --no-audit --no-fund --loglevel=error
-	@ctest --preset web -j $(JOBS)
+	@ctest --preset web -j $(WEB_JOBS)
 
 checks:
 	@scripts/need-packages $(NEED_CHECKS)
@@ -133,8 +157,21 @@ dos-test: dos
 dos-run: dos
 	@dos/run-in-dosbox build-dos/OBCAPP.COM
 
+windows:
+	@scripts/need-packages $(NEED_WINDOWS)
+	@cmake --preset windows -DOBC_TESTS=OFF >/dev/null
+	@cmake --build --preset windows
+
+# Where wine cannot be installed (not root, no Debian), the Windows tests are skipped with their
+# reason.
+windows-test:
+	@if scripts/need-packages $(NEED_WINDOWS) 2>/dev/null && command -v wine >/dev/null; then \
+	  cmake --preset windows -DOBC_TESTS=ON >/dev/null && \
+	  cmake --build --preset windows -j $(WINDOWS_JOBS) && ctest --preset windows -j $(WINDOWS_JOBS); \
+	else echo "windows-test: skipped: wine and mingw-w64 are not installed (scripts/packages/windows.txt)"; fi
+
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.hpp')
 
 clean:
-	@rm -rf build build-debug build-sanitize build-fuzz build-werror build-package build-web build-dos
+	@rm -rf build build-debug build-sanitize build-fuzz build-werror build-package build-web build-dos build-windows

@@ -10,12 +10,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "e2e/program_texts.hpp"
 #include "probe_support.hpp"
 #include "support/fake_board.hpp"
 
 namespace {
 
 using namespace obc::probe;
+using namespace obc::test::texts;
 using obc::test::FakeBoard;
 
 constexpr auto kReplyDelay = 200ms;
@@ -29,7 +31,7 @@ double toTitle(bool named) {
     }
     FakeBoard board(options);
     board.caller().delayReplies(kReplyDelay);
-    if (!board.waitForText(9, 20, "oBSiDiAN Couriers Application Generator!")) {
+    if (!board.waitForText(9, 20, kTitleWords)) {
         std::fprintf(stderr, "charset_probe: no title\n");
         std::exit(1);
     }

@@ -12,10 +12,11 @@ rank_of() {
     console/terminal/profile) echo 39 ;;
     console/terminal/input | console/terminal/output) echo 40 ;;
     console/terminal/hold) echo 41 ;;
-    console/terminal | console/window | console/web | console/dos) echo 42 ;;
+    console/terminal | console/window | console/web | console/dos | console/windows) echo 42 ;;
     record) echo 50 ;;
     screens | appfile) echo 60 ;;
     appfile/dos) echo 61 ;;
+    appfile/windows) echo 62 ;;
     door) echo 65 ;;
     run) echo 70 ;;
     *) echo "" ;;
@@ -29,6 +30,7 @@ device_of() {
     console/window) echo window ;;
     console/web) echo web ;;
     console/dos) echo dos ;;
+    console/windows) echo windows ;;
     *) echo "" ;;
   esac
 }

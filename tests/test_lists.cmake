@@ -54,6 +54,7 @@ set(OBC_TESTS_process
   standard_streams_test.cpp)
 set(OBC_TESTS_run
   command_line_test.cpp
+  key_viewer_test.cpp
   line_drawing_run_test.cpp
   run_driver_test.cpp
   small_terminal_run_test.cpp)
@@ -75,6 +76,7 @@ set(OBC_TESTS_terminal
   renderer_size_test.cpp
   renderer_test.cpp
   renderer_view_test.cpp
+  signal_watch_test.cpp
   telnet_reader_test.cpp
   terminal_choice_test.cpp
   terminal_device_caller_test.cpp
@@ -93,5 +95,9 @@ set(OBC_TESTS_window
   sdl_keys_test.cpp
   window_device_test.cpp
   window_run_test.cpp)
+set(OBC_TESTS_windows
+  console_keys_test.cpp
+  palette_sink_test.cpp
+  windows_file_writer_test.cpp)
 set(OBC_TESTS_xterm
   xterm_test.cpp)

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "process/write_all.hpp"
+
 namespace obc {
 
 // Calls a system call again for as long as a signal interrupts it (it fails with EINTR); returns
@@ -18,10 +20,6 @@ auto retried(Call call) {
     }
     return result;
 }
-
-// Writes all of `bytes` to a blocking descriptor, going on after partial writes and EINTR.
-// False when the descriptor refuses them; errno then tells why.
-bool writeAll(int fd, std::string_view bytes);
 
 // Writes `bytes` without waiting more than `patience` milliseconds in all for the descriptor to
 // take them: for a terminal that may have stopped reading, when the program must end at once.

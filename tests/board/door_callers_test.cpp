@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -99,6 +100,25 @@ TEST(DoorCharacters, ACp437CallerGetsCp437AndTheSysopMayNameTheSet) {
         EXPECT_EQ(board.caller().received().find(kProbe), std::string::npos);
         EXPECT_NE(board.caller().received().find(kFullBlockUtf8), std::string::npos);
     }
+}
+
+// A caller whose DOOR32.SYS says ASCII (line 10: 0) is told the run line by line in 7-bit ASCII:
+// after the telnet offer, the title's lines as text, and no escape sequence nor 8-bit byte.
+TEST(DoorCharacters, AnAsciiCallerGetsThePlainMode) {
+    std::vector<std::string> lines = door32Lines(7, "John Doe", "Sir Jd");
+    lines[9] = "0";
+    FakeBoard board({.dropFile = lines});
+    ASSERT_TRUE(board.waitUntil([&] {
+        return board.caller().received().find("eSC KeY To ABoRT!\r\n") != std::string::npos;
+    })) << board.caller().received();
+    const std::string& received = board.caller().received();
+    EXPECT_TRUE(received.starts_with(std::string("\xff\xfb\x01\xff\xfb\x03") +
+                                     "oBSiDiAN CouRieRS PReSeNT\r\n"))
+        << received.substr(0, 60);
+    const std::string data = received.substr(6);
+    EXPECT_EQ(data.find('\x1b'), std::string::npos) << data;
+    EXPECT_EQ(std::count_if(data.begin(), data.end(), [](char c) { return (c & 0x80) != 0; }), 0)
+        << data;
 }
 
 }  // namespace

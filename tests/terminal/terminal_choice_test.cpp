@@ -127,6 +127,33 @@ TEST(TerminalChoiceTest, EnvironmentAndDatabaseChooseTheColourModel) {
     }
 }
 
+// A grow is asked only of xterm itself (it sets XTERM_VERSION), with no multiplexer between:
+// konsole, whose TERM is xterm's too, takes the size at once while its window stays as it was.
+TEST(TerminalChoiceTest, OnlyXtermItselfIsAskedToGrow) {
+    struct Case {
+        const char* xtermVersion;
+        Multiplexer multiplexer;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"XTerm(390)", Multiplexer::none, true},
+        {"", Multiplexer::none, false},
+        {"XTerm(390)", Multiplexer::tmux, false},
+        {"XTerm(390)", Multiplexer::screen, false},
+    };
+    for (const Case& c : cases) {
+        TerminalFacts facts;
+        facts.term = "xterm-256color";
+        facts.xtermVersion = c.xtermVersion;
+        facts.multiplexer = c.multiplexer;
+        facts.known = true;
+        facts.placesCursor = true;
+        facts.colours = 256;
+        EXPECT_EQ(chooseProfile(facts).showsGrow, c.asked)
+            << c.xtermVersion << " in " << static_cast<int>(c.multiplexer);
+    }
+}
+
 // The locale's character set and TERM choose how glyphs are sent; the entry's line drawing is
 // used in the 8-bit sets only.
 TEST(TerminalChoiceTest, LocaleAndTerminalChooseTheCharacters) {

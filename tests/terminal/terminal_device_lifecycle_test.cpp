@@ -111,11 +111,14 @@ TEST(TerminalDeviceLifecycle, KeyboardProtocolIsPushedWhenOfferedAndPoppedFirst)
     EXPECT_EQ(again.find(kProtocolQuery), std::string::npos);
 }
 
-// A small terminal is asked once to grow; until it does, the notice stands in for the picture.
-// Once it grew, the picture shows, and the end gives the terminal its first size back.
+// A small terminal whose grow is seen (xterm) is asked once to grow; until it does, the notice
+// stands in for the picture. Once it grew, the picture shows, and the end gives the terminal its
+// first size back.
 TEST(TerminalDeviceLifecycle, SmallTerminalIsAskedToGrowAndGetsItsSizeBack) {
     TerminalPty pty(20, 60);
-    TerminalDevice device(pty.slave(), testOptions());
+    TerminalProfile xterm;
+    xterm.showsGrow = true;
+    TerminalDevice device(pty.slave(), {xterm, false});
     device.enterColourMode();
     EXPECT_NE(pty.readUntil(kGrowRequest).find(kGrowRequest), std::string::npos);
 

@@ -139,7 +139,7 @@ void TerminalHold::pushProtocol(std::string& out) {
 }
 
 void TerminalHold::askToGrow(TerminalSize size, std::string& out) {
-    if (profile_.colours == ColourModel::linuxConsole || profile_.boardCaller || profile_.plain) {
+    if (!profile_.showsGrow || profile_.plain) {
         return;
     }
     askedToGrowFrom_ = size;

@@ -12,9 +12,10 @@ namespace obc {
 
 // Colour mode's hold on a terminal: raw modes, the alternate screen, the cursor hidden, bracketed
 // paste, the keyboard protocol where the terminal offers it, and a request to grow where it is
-// too small. A board caller's terminal knows none of these but the cursor: it is cleared at the
-// end instead, and its palette reset where it was written. Each change is recorded with its undo as
-// it is made, and giving the terminal back undoes them all, the latest first.
+// too small and the grow would be seen. A board caller's terminal knows none of these but the
+// cursor: it is cleared at the end instead, and its palette reset where it was written. Each change
+// is recorded with its undo as it is made, and giving the terminal back undoes them all, the latest
+// first.
 //
 // The hold sets the modes itself; the bytes it needs sent are appended to a buffer for the
 // caller to send, so that every write to the terminal goes the caller's one way.
@@ -54,8 +55,8 @@ public:
     // again at the end.
     void paletteWritesBegin();
 
-    // A terminal of `size`, smaller than the picture, is asked once to grow; the Linux console
-    // cannot be resized that way.
+    // A terminal of `size`, smaller than the picture, is asked once to grow, where the profile
+    // says a grow is shown (TerminalProfile::showsGrow).
     void askToGrow(TerminalSize size, std::string& out);
     // The terminal's size now. Once it differs from the size before the request, giving back asks
     // for that size again.

@@ -68,6 +68,8 @@ CharacterSet charactersOf(const TerminalFacts& facts) {
 TerminalProfile drawnWith(ColourModel colours, const TerminalFacts& facts) {
     TerminalProfile profile = colourProfile(colours, facts.known && facts.backgroundErase);
     profile.defersWrap = facts.known ? facts.defersWrap : ofEmulatorFamily(facts.term);
+    profile.showsGrow = !facts.xtermVersion.empty() && facts.multiplexer == Multiplexer::none &&
+                        colours != ColourModel::linuxConsole;
     profile.characters = charactersOf(facts);
     if (profile.characters == CharacterSet::latin1 || profile.characters == CharacterSet::ascii) {
         profile.lineDrawing = facts.lineDrawing;

@@ -12,9 +12,10 @@ enum class Multiplexer { none, screen, tmux };
 
 // What the environment and the terminal database say about the terminal.
 struct TerminalFacts {
-    std::string term;         // TERM; empty when unset
-    std::string colourTerm;   // COLORTERM
-    std::string termProgram;  // TERM_PROGRAM
+    std::string term;          // TERM; empty when unset
+    std::string colourTerm;    // COLORTERM
+    std::string termProgram;   // TERM_PROGRAM
+    std::string xtermVersion;  // XTERM_VERSION, which xterm itself sets
     Multiplexer multiplexer = Multiplexer::none;
     // From the terminal database's entry for TERM:
     bool known = false;            // it has one
@@ -56,6 +57,12 @@ struct TerminalUnavailable : std::runtime_error {
 // Latin-1 in a Latin-1 locale; ASCII in every other, both with the entry's line drawing.
 // The wrap is taken to be deferred where the entry says so (xenl), and for a TERM the database
 // does not know only when it is of a family of emulators (all of them defer it, as xterm does).
+// A grow is asked of xterm alone (XTERM_VERSION set, no multiplexer between): xterm's size
+// follows its window, so it grows where the window does, and stays as it was where the request
+// is refused. konsole takes the size asked for at once whatever its window does (its size
+// reports, 18 t and 14 t, and a cursor position report all say 30 rows while it shows 24), and so
+// may any terminal whose window manager refuses the window a new size: nothing it answers tells
+// a grow that shows from one that does not.
 TerminalProfile chooseProfile(const TerminalFacts& facts);
 
 // The plain mode, in the locale's character set (as chooseProfile takes it), with no line

@@ -34,6 +34,10 @@ struct TerminalProfile {
     // wrap, terminfo's xenl). A terminal without it (a BBS terminal, ANSI.SYS) moves on at once,
     // and scrolls when the last cell of its last row is written: that cell is never written.
     bool defersWrap = false;
+    // A request to grow (XTWINOPS 8) is seen as it is answered: the window grows, or the
+    // terminal keeps its size. Where this is not known, it is not asked: a terminal that takes
+    // the new size while its window stays smaller would hide the rows below from the applicant.
+    bool showsGrow = false;
     // A BBS terminal on the far side of a board: no alternate screen, keyboard protocol,
     // bracketed paste or grow request; its size from a cursor position report; its palette
     // written where it says it can be; its own keys (End is CSI K, Delete is 127).
@@ -56,7 +60,7 @@ inline TerminalProfile colourProfile(ColourModel colours, bool backgroundErase =
 // A board's caller: code page 437 both ways, 16 colours with bold for bright on black, palette
 // writes if its terminal offers them, no deferred wrap.
 inline TerminalProfile boardCallerProfile() {
-    return {ColourModel::colours16, true, CharacterSet::cp437, {}, false, true};
+    return {ColourModel::colours16, true, CharacterSet::cp437, {}, false, false, true};
 }
 
 // The plain mode in a character set; a board's caller reads its keys as a BBS terminal sends them.
