@@ -69,6 +69,7 @@ set(OBC_TESTS_terminal
   key_decoder_stream_test.cpp
   key_decoder_test.cpp
   nearest_colour_test.cpp
+  plain_teller_test.cpp
   renderer_colours_test.cpp
   renderer_linux_test.cpp
   renderer_notice_test.cpp
