@@ -94,6 +94,7 @@ private:
     // Shows one picture as a frame of its own, then waits for the next frame slot.
     void showFrame(const Screen& screen);
     void draw();
+    void endToldLine();
     void send(std::string_view bytes);
     // Writes bytes as they are, telnet's own included.
     void sendRaw(std::string_view bytes);
