@@ -47,16 +47,51 @@ std::optional<long> numberOf(std::string_view text) {
     return value;
 }
 
-// "COM1:" in a DOOR.SYS, "COM1" in a DORINFOn.DEF: the port's number.
-std::optional<long> comPort(std::string_view text, bool colon) {
-    if (!text.starts_with("COM") || (colon && !text.ends_with(':'))) {
+// "COM1:" or "COM1" (boards write both): the port's number.
+std::optional<long> comPort(std::string_view text) {
+    if (!text.starts_with("COM")) {
         return std::nullopt;
     }
     text.remove_prefix(3);
-    if (colon) {
+    if (text.ends_with(':')) {
         text.remove_suffix(1);
     }
     return numberOf(text);
+}
+
+// A DORINFOn.DEF's port: "COM1", or "COM0" or a bare "0" for the board's own console.
+std::optional<long> dorinfoPort(std::string_view text) {
+    return text == "0" ? std::optional<long>(0) : comPort(text);
+}
+
+// A DOOR32.SYS handle: a number; nothing, or a negative one, where the board has none to give
+// (it runs the door on its own terminal), as -1.
+std::optional<int> handleOf(std::string_view text) {
+    if (text.empty()) {
+        return -1;
+    }
+    const bool negative = text.starts_with('-');
+    const auto magnitude = numberOf(negative ? text.substr(1) : text);
+    if (!magnitude) {
+        return std::nullopt;
+    }
+    return negative ? -1 : static_cast<int>(*magnitude);
+}
+
+// DOOR32.SYS line 10: 0 ASCII, 1 ANSI, 2 AVATAR, 3 RIP. Anything else is taken as ANSI, which
+// every richer emulation's terminal speaks.
+CallerEmulation door32Emulation(std::string_view text) {
+    const auto number = numberOf(text);
+    switch (number.value_or(1)) {
+        case 0:
+            return CallerEmulation::ascii;
+        case 2:
+            return CallerEmulation::avatar;
+        case 3:
+            return CallerEmulation::rip;
+        default:
+            return CallerEmulation::ansi;
+    }
 }
 
 // Line `number` counted from 1.
@@ -90,7 +125,7 @@ std::variant<DropFile, DropFileError> door32(const std::vector<std::string_view>
     if (!comm || *comm > 2) {
         return badLine(kKind, 1, "comm type 0, 1 or 2 expected");
     }
-    const auto handle = numberOf(line(lines, 2));
+    const auto handle = handleOf(line(lines, 2));
     if (!handle) {
         return badLine(kKind, 2, "a comm or socket handle expected");
     }
@@ -98,17 +133,21 @@ std::variant<DropFile, DropFileError> door32(const std::vector<std::string_view>
     if (!minutes) {
         return badLine(kKind, 9, "the minutes left expected");
     }
+    // WWIV writes the seconds left where the minutes belong.
+    const long seconds =
+        line(lines, 4).starts_with("WWIV ") ? *minutes : *minutes * kSecondsPerMinute;
     const auto node = numberOf(line(lines, 11));
     if (!node) {
         return badLine(kKind, 11, "the node number expected");
     }
     DropFile file{kKind,
                   static_cast<CommType>(*comm),
-                  static_cast<int>(*handle),
+                  *handle,
                   std::string(line(lines, 6)),
                   std::string(line(lines, 7)),
-                  *minutes * kSecondsPerMinute,
-                  static_cast<int>(*node)};
+                  seconds,
+                  static_cast<int>(*node),
+                  door32Emulation(line(lines, 10))};
     return withCaller(std::move(file));
 }
 
@@ -117,7 +156,7 @@ std::variant<DropFile, DropFileError> doorSys(const std::vector<std::string_view
     if (lines.size() < kOldDoorSysLines) {
         return DropFileError{lineCountError("DOOR.SYS", lines.size(), "52 or 31")};
     }
-    const long port = *comPort(line(lines, 1), true);
+    const long port = *comPort(line(lines, 1));
     const auto node = numberOf(line(lines, 4));
     if (!node) {
         return badLine(kKind, 4, "the node number expected");
@@ -131,14 +170,14 @@ std::variant<DropFile, DropFileError> doorSys(const std::vector<std::string_view
         }
         seconds = *minutes * kSecondsPerMinute;
     }
-    DropFile file{kKind,
-                  port == 0 ? CommType::local : CommType::serial,
-                  -1,
+    DropFile file{kKind, port == 0 ? CommType::local : CommType::serial, -1,
                   std::string(line(lines, 10)),
                   lines.size() >= kDoorSysAliasLine ? std::string(line(lines, kDoorSysAliasLine))
                                                     : std::string(),
-                  *seconds,
-                  static_cast<int>(*node)};
+                  *seconds, static_cast<int>(*node),
+                  // "GR" for graphics; "NG" without, and "7E" for a 7-bit caller.
+                  line(lines, 20) == "NG" || line(lines, 20) == "7E" ? CallerEmulation::ascii
+                                                                     : CallerEmulation::ansi};
     return withCaller(std::move(file));
 }
 
@@ -147,7 +186,7 @@ std::variant<DropFile, DropFileError> dorinfo(const std::vector<std::string_view
     if (lines.size() < kDorinfoLines) {
         return DropFileError{lineCountError("DORINFO.DEF", lines.size(), "13")};
     }
-    const long port = *comPort(line(lines, 4), false);
+    const long port = *dorinfoPort(line(lines, 4));
     const auto minutes = numberOf(line(lines, 12));
     if (!minutes) {
         return badLine(kKind, 12, "the minutes left expected");
@@ -157,35 +196,33 @@ std::variant<DropFile, DropFileError> dorinfo(const std::vector<std::string_view
         name += name.empty() ? "" : " ";
         name += last;
     }
+    // Line 10 is 0 for a plain caller; ANSI is 1 on most boards, 2 on some.
     DropFile file{kKind, port == 0 ? CommType::local : CommType::serial,
                   -1,    std::move(name),
                   {},    *minutes * kSecondsPerMinute,
-                  0};
+                  0,     line(lines, 10) == "0" ? CallerEmulation::ascii : CallerEmulation::ansi};
     return withCaller(std::move(file));
 }
 
-bool allDigits(const std::vector<std::string_view>& lines, std::size_t count) {
-    for (std::size_t number = 1; number <= count; ++number) {
-        if (number > lines.size() || !numberOf(line(lines, number))) {
-            return false;
-        }
-    }
-    return true;
+// A DOOR32.SYS opens with its comm type, the handle (negative or blank where there is none) and
+// the baud rate.
+bool opensAsDoor32(const std::vector<std::string_view>& lines) {
+    return lines.size() >= 3 && numberOf(line(lines, 1)) && handleOf(line(lines, 2)) &&
+           numberOf(line(lines, 3));
 }
 
 }  // namespace
 
 std::variant<DropFile, DropFileError> parseDropFile(std::string_view bytes) {
     const std::vector<std::string_view> lines = linesOf(bytes);
-    if (!lines.empty() && comPort(line(lines, 1), true)) {
+    if (!lines.empty() && comPort(line(lines, 1))) {
         return doorSys(lines);
     }
-    // A DOOR32.SYS opens with three numbers (comm type, handle, baud); a DORINFOn.DEF with the
-    // board's and the sysop's names, then the port.
-    if (allDigits(lines, 3)) {
+    if (opensAsDoor32(lines)) {
         return door32(lines);
     }
-    if (lines.size() >= 4 && comPort(line(lines, 4), false)) {
+    // A DORINFOn.DEF opens with the board's and the sysop's names, then the port.
+    if (lines.size() >= 4 && dorinfoPort(line(lines, 4))) {
         return dorinfo(lines);
     }
     return DropFileError{"not a drop file (DOOR32.SYS, DOOR.SYS or DORINFOn.DEF expected)"};

@@ -14,15 +14,22 @@ enum class DropKind { door32, doorSys, dorinfo };
 // a serial line, or a telnet socket by its inherited descriptor.
 enum class CommType { local, serial, telnet };
 
+// What the caller's terminal shows, as the board tells it: plain text, ANSI, or one of the
+// richer emulations whose terminals all speak ANSI too.
+enum class CallerEmulation { ascii, ansi, avatar, rip };
+
 // What the door takes from a drop file.
 struct DropFile {
     DropKind kind = DropKind::door32;
     CommType comm = CommType::local;
-    int handle = -1;  // the comm or socket handle of a DOOR32.SYS; -1 where the file has none
+    // The comm or socket handle of a DOOR32.SYS; -1 where the file has none, or a negative one
+    // (the board runs the door on its own terminal then).
+    int handle = -1;
     std::string realName;
     std::string alias;     // empty where the file has none
     long secondsLeft = 0;  // the caller's time left on the board
     int node = 0;          // 0 where the file does not tell
+    CallerEmulation emulation = CallerEmulation::ansi;
 };
 
 // A drop file the door cannot use, with a clear reason.

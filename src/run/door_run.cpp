@@ -22,6 +22,7 @@
 #include "door/connection_choice.hpp"
 #include "door/door_log.hpp"
 #include "door/drop_file_load.hpp"
+#include "door/last_words.hpp"
 #include "door/limited_device.hpp"
 #include "door/spool.hpp"
 #include "process/end_by_signal.hpp"
@@ -167,10 +168,11 @@ private:
             const bool timeUp = reached.limit == DoorLimitReached::Limit::time;
             const std::string notice =
                 timeUp ? std::string(kTimeUpNotice) : idleNotice(idleMinutes);
-            (void)writeAll(fd, notice + "\r\n");
+            (void)writeAll(fd, lastWordsLine(fd, notice));
             const char* limit = timeUp ? "time up" : "idle";
             finish(progress_.saved ? savedOutcome() + ", then " + limit
                                    : std::string("ended: ") + limit);
+            holdLastWords(fd);
             return 0;
         }
     }
@@ -195,8 +197,17 @@ private:
     int endSignal_ = 0;
 };
 
+// Where the standard error is a terminal, it is the caller's screen (a stdio door) or the
+// sysop's: the message stays readable there before the board takes the screen back.
 int refuse(const std::string& message) {
-    writeAll(2, messageLine(message));
+    if (::isatty(2) != 1) {
+        writeAll(2, messageLine(message));
+        return 1;
+    }
+    std::string line = messageLine(message);
+    line.pop_back();
+    writeAll(2, lastWordsLine(2, line));
+    holdLastWords(2);
     return 1;
 }
 

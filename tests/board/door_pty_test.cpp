@@ -40,22 +40,63 @@ std::vector<std::string> doorSysLines(const std::string& seconds) {
     return lines;
 }
 
-// The seconds left of a DOOR.SYS end the run with the notice, in the board's terminal.
+// The seconds left of a DOOR.SYS end the run with the notice, in the board's terminal: one line
+// ended by CR LF as the pty passes it on, left to be read for 3 s.
 TEST(DoorInTerminal, TheCallersTimeEndsTheRunWithANotice) {
     const ScratchDir folder;
     PtySession session(doorSession(folder, "DOOR.SYS", doorSysLines("3")));
     ASSERT_TRUE(waitsToShowSelector(session));
-    const auto status = session.waitForEnd();
+    ASSERT_TRUE(session.waitForText(0, 0, "Your time is up: back to the board.", 8000ms));
     const auto ran = Clock::now() - session.startedAt();
+    EXPECT_GE(ran, 3000ms);
+    EXPECT_LT(ran, 6000ms);
+    EXPECT_FALSE(session.waitForEnd(2000ms)) << "the notice was not left to be read";
+    const auto status = session.waitForEnd();
 
     ASSERT_TRUE(status) << session.screenDump();
     EXPECT_TRUE(status->exited() && status->exitCode() == 0) << status->describe();
-    EXPECT_GE(ran, 3000ms);
-    EXPECT_LT(ran, 6000ms);
-    EXPECT_EQ(session.rowText(0), "Your time is up: back to the board.");
+    EXPECT_TRUE(session.output().ends_with("\x1b[2JYour time is up: back to the board.\r\n"))
+        << session.output().substr(session.output().size() - 50);
     EXPECT_EQ(onlyLogLine(folder), "node 2 caller Janie kind - ended: time up\n");
     EXPECT_EQ(session.standardOutput(), "");
     EXPECT_EQ(session.standardError(), "");
+}
+
+// A refusal in a stdio door is on the caller's screen: one line ended by CR LF, left to be read.
+TEST(DoorInTerminal, ARefusalStaysReadable) {
+    const ScratchDir folder;
+    SessionOptions options = doorSession(folder, "DOOR32.SYS", {"hello"});
+    options.separateOutputStreams = false;
+    PtySession session(options);
+    ASSERT_TRUE(session.waitUntil([&] { return session.shows("expected)"); }));
+    EXPECT_FALSE(session.waitForEnd(2000ms)) << "the message was not left to be read";
+    const auto status = session.waitForEnd();
+
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->exited() && status->exitCode() == 1) << status->describe();
+    const std::string& output = session.output();
+    EXPECT_TRUE(output.starts_with("obc-appgen: the drop file ")) << output;
+    EXPECT_TRUE(output.ends_with(
+        "DOOR32.SYS: not a drop file (DOOR32.SYS, DOOR.SYS or DORINFOn.DEF expected)\r\n"))
+        << output;
+    EXPECT_EQ(output.find('\r'), output.size() - 2) << output;
+}
+
+// ENiGMA's DOOR32.SYS for a stdio door: telnet, but -1 for the handle, so the door runs in the
+// board's pty (core/dropfile.js writes these lines).
+TEST(DoorInTerminal, EnigmasStdioDoorRunsInTheBoardsTerminal) {
+    const ScratchDir folder;
+    PtySession session(doorSession(
+        folder, "door32.sys",
+        {"2", "-1", "115200", "H-Door Test BBS", "1", "Jo Dee", "Sir Jd", "100", "546", "1", "1"}));
+    ASSERT_TRUE(waitsToShowSelector(session)) << session.screenDump();
+    EXPECT_FALSE(session.altScreen());  // a board's caller
+    session.press(keys::kEsc);
+    const auto status = session.waitForEnd();
+
+    ASSERT_TRUE(status) << session.screenDump();
+    EXPECT_TRUE(status->exited() && status->exitCode() == 0) << status->describe();
+    EXPECT_EQ(onlyLogLine(folder), "node 1 caller Sir_Jd kind - ended: without a file\n");
 }
 
 // A DORINFO1.DEF for a local caller (COM0): the sysop's own terminal, given back as found.

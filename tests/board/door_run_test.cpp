@@ -130,24 +130,37 @@ TEST(DoorOverSocket, TerminationClearsTheCallersScreenAndSendsNothingAfter) {
         << board.standardError();
 }
 
-// No key for the idle time: a one-line notice, then the door ends.
+// No key for the idle time: a one-line notice, which stays readable for 3 s before the door
+// ends, ended by one CR LF.
 TEST(DoorOverSocket, IdleLimitEndsTheRunWithANotice) {
     FakeBoard board({.arguments = {"--idle", "0.1"}});
     ASSERT_TRUE(reachesCoderForm(board));
     const auto start = Clock::now();
-    const auto status = board.waitForEnd();
+    ASSERT_TRUE(board.waitForText(0, 0, "No key for 0.1 minutes: back to the board.", 12000ms));
     const auto waited = Clock::now() - start;
+    EXPECT_GE(waited, 5000ms);  // 6 s after the last key, which brought the form
+    EXPECT_LT(waited, 9000ms);
+    EXPECT_FALSE(board.waitForEnd(2000ms)) << "the notice was not left to be read";
+    const auto status = board.waitForEnd();
 
     ASSERT_TRUE(status);
     EXPECT_TRUE(status->exited() && status->exitCode() == 0) << status->describe();
-    EXPECT_GE(waited, 5000ms);  // 6 s after the last key, which brought the form
-    EXPECT_LT(waited, 9000ms);
     EXPECT_TRUE(board.caller().received().ends_with(
         "\x1b[H\x1b[2JNo key for 0.1 minutes: back to the board.\r\n"));
-    EXPECT_EQ(board.caller().screen().rowText(0), "No key for 0.1 minutes: back to the board.");
     EXPECT_EQ(namesIn(board.spool() / "Sir_Jd"), Names{});
     ASSERT_EQ(board.logLines().size(), 1U);
     EXPECT_EQ(withoutTime(board.logLines()[0]), "node 4 caller Sir_Jd kind Coder ended: idle");
+}
+
+// The caller hangs up while the last words are shown: the door ends at once.
+TEST(DoorOverSocket, HangUpDuringTheLastWordsEndsAtOnce) {
+    FakeBoard board({.minutesLeft = 0});
+    ASSERT_TRUE(board.waitForText(0, 0, "Your time is up: back to the board."));
+    board.hangUp();
+    const auto status = board.waitForEnd(1000ms);
+
+    ASSERT_TRUE(status) << "still running 1 s after the hang-up";
+    EXPECT_TRUE(status->exited() && status->exitCode() == 0) << status->describe();
 }
 
 // The caller's time on the board, from the drop file: none left means the notice at once.
