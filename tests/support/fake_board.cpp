@@ -86,6 +86,10 @@ CallerTerminal::CallerTerminal(int socket, int rows, int columns)
     : socket_(socket), screen_(rows, columns) {}
 
 bool CallerTerminal::pump(std::chrono::milliseconds timeout) {
+    if (!reading_) {
+        std::this_thread::sleep_for(timeout);
+        return true;
+    }
     pollfd watched{socket_, POLLIN, 0};
     if (::poll(&watched, 1, static_cast<int>(timeout.count())) <= 0) {
         return true;
@@ -109,6 +113,10 @@ void CallerTerminal::send(std::string_view bytes) {
         }
         bytes.remove_prefix(static_cast<std::size_t>(sent));
     }
+}
+
+void CallerTerminal::sendNow(std::string_view bytes) {
+    (void)::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
 void CallerTerminal::take(std::string_view bytes) {
@@ -149,6 +157,14 @@ FakeBoard::FakeBoard(Options options) {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) < 0 ||
         ::pipe2(errPipe, O_CLOEXEC) < 0) {
         throwErrno("socketpair");
+    }
+    for (const int end : {pair[0], pair[1]}) {
+        for (const int buffer : {SO_SNDBUF, SO_RCVBUF}) {
+            if (options.socketBuffer > 0) {
+                ::setsockopt(end, SOL_SOCKET, buffer, &options.socketBuffer,
+                             sizeof options.socketBuffer);
+            }
+        }
     }
     board_ = pair[0];
     caller_.emplace(board_, 30, 80);
@@ -242,6 +258,17 @@ void FakeBoard::typeLine(std::string_view text) {
     }
     caller_->send(std::string_view("\r\0", 2));
     caller_->pump(20ms);
+}
+
+bool FakeBoard::sendAll(std::string_view bytes) const {
+    while (!bytes.empty()) {
+        const ssize_t sent = ::send(board_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (sent <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(sent));
+    }
+    return true;
 }
 
 void FakeBoard::hangUp() {

@@ -29,9 +29,13 @@ public:
     CallerTerminal(int socket, int rows, int columns);
 
     // Reads what the door sent, waiting up to `timeout` for the first of it; false once the door
-    // closed the socket or ended.
+    // closed the socket or ended. Once the caller has stopped reading, it only waits.
     bool pump(std::chrono::milliseconds timeout);
+    // From now on nothing more is read: what the door sends stays in the socket.
+    void stopReading() { reading_ = false; }
     void send(std::string_view bytes);
+    // Sends what the socket takes now, without waiting; the rest is dropped.
+    void sendNow(std::string_view bytes);
     const VtermScreen& screen() const { return screen_; }
     // Every byte the door sent, telnet's own included.
     const std::string& received() const { return received_; }
@@ -46,6 +50,7 @@ private:
     std::string received_;
     std::string commands_;
     std::string pendingCommand_;
+    bool reading_ = true;
 };
 
 // A board that starts the door for one caller on a socket: the drop file written into a node
@@ -61,6 +66,8 @@ public:
         std::filesystem::path boardFolder = {};   // empty: a scratch folder of its own
         // The drop file's lines, in place of a DOOR32.SYS; "@" stands for the socket's handle.
         std::vector<std::string> dropFile = {};
+        // The send and receive buffers of both ends of the socket, in bytes; 0: the system's.
+        int socketBuffer = 0;
     };
 
     explicit FakeBoard(Options options);
@@ -80,6 +87,9 @@ public:
     // Types a text one character at a time, as a caller does, then the Enter key (CR NUL, as
     // telnet sends it).
     void typeLine(std::string_view text);
+    // Sends bytes on the caller's end as they are, waiting while the door does not take them; false
+    // once the door has gone. Safe from a thread of its own while the board waits.
+    bool sendAll(std::string_view bytes) const;
     // The caller hangs up: the board's end of the socket is closed.
     void hangUp();
     // Waits for the door to end, reading the socket meanwhile and to its end after.

@@ -63,8 +63,8 @@ bool TerminalHold::retakeModes() {
     return !found_ || applyModes(fd_, rawModes(*found_));
 }
 
-void TerminalHold::giveBack() {
-    restore_.undoAll(SignalWatch::writeOut);
+void TerminalHold::giveBack(bool hurried) {
+    restore_.undoAll(hurried ? SignalWatch::writeHurried : SignalWatch::writeOut);
     released();
 }
 
