@@ -4,6 +4,7 @@
 #   make run    builds and starts it
 #   make test   builds and runs every test, in parallel (JOBS, default: the machine's cores), the web
 #               page's and the DOS program's included
+#   make native-test     the program's own tests alone (ctest -R NAME in build/ runs one by name)
 #   make sanitize-test   the same native tests under AddressSanitizer and UndefinedBehaviorSanitizer
 #   make bench  builds the benchmarks and probes
 #   make fuzz   builds the libFuzzer targets at build-fuzz/fuzz/ (clang); .ci/steps/40-fuzz.sh runs them
@@ -14,12 +15,21 @@
 #   make dos    builds the DOS program build-dos/OBCAPP.COM (g++ -m16)
 #   make dos-test   builds it and runs it in DOSBox under Xvfb, checking screenshots and files
 #   make dos-run    builds it and starts it in a DOSBox window
+#   make windows    builds the Windows program build-windows/obc-appgen.exe (mingw-w64)
+#   make windows-test   builds it with its unit tests and runs them and the program under wine
 #   make web-test   builds it and runs its tests: the core's unit tests under node, the page in
 #                   headless Chromium
-#   make checks the checks CI makes of the tree: layers, format, the build with warnings as errors
+#   make checks the checks CI makes of the tree: includes and calls across the layers, code map,
+#               source lists, format, the build with warnings as errors
+#   make format      formats every tracked source with the committed clang-format config
+#   make clean       removes every build folder
+#   make ordering   traces the program's runs and writes cmake/code_order.txt, the order its code
+#                   is laid out in (after a change to the code on a run's path); then relinks it
+#   make ordering-check   the same runs, compared with cmake/code_order.txt (CI)
 
 .PHONY: all build run test native-test sanitize-test bench fuzz install uninstall package web \
-        web-test checks format clean dos dos-test dos-run
+        web-test checks format clean dos dos-test dos-run windows windows-test ordering \
+        ordering-check
 
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
@@ -32,7 +42,9 @@ NEED_FUZZ    := build fuzz
 NEED_PACKAGE := build package window
 NEED_WEB     := web
 NEED_DOS     := build dos
+NEED_WINDOWS := build windows
 NEED_CHECKS  := checks $(NEED_TEST) bench
+NEED_ORDER   := $(NEED_TEST)
 
 all: build
 
@@ -45,10 +57,11 @@ run: build
 	@./build/obc-appgen
 
 # Every test: the program's, then the web page's (under node and in headless Chromium), then the
-# DOS program's (in DOSBox).
+# DOS program's (in DOSBox), then the Windows program's (under wine).
 test: native-test
 	@$(MAKE) --no-print-directory web-test
 	@$(MAKE) --no-print-directory dos-test
+	@$(MAKE) --no-print-directory windows-test
 
 native-test:
 	@scripts/need-packages $(NEED_TEST)
@@ -99,6 +112,21 @@ checks:
 	@scripts/need-packages $(NEED_CHECKS)
 	@bash .ci/steps/10-checks.sh
 
+# The traced runs need the tests' terminal harness; the program they trace is the one built.
+ordering:
+	@scripts/need-packages $(NEED_ORDER)
+	@cmake --preset release -DOBC_TESTS=ON >/dev/null
+	@cmake --build --preset release --target order_run
+	@build/tools/code_order/order_run cmake/code_order.txt
+	@cmake --build --preset release --target obc-appgen
+
+ordering-check:
+	@scripts/need-packages $(NEED_ORDER)
+	@cmake --preset release -DOBC_TESTS=ON >/dev/null
+	@cmake --build --preset release --target order_run
+	@build/tools/code_order/order_run build/code_order.traced
+	@scripts/check-code-order build/obc-appgen cmake/code_order.txt build/code_order.traced
+
 dos:
 	@scripts/need-packages $(NEED_DOS)
 	@cmake --preset dos >/dev/null
@@ -110,8 +138,21 @@ dos-test: dos
 dos-run: dos
 	@dos/run-in-dosbox build-dos/OBCAPP.COM
 
+windows:
+	@scripts/need-packages $(NEED_WINDOWS)
+	@cmake --preset windows -DOBC_TESTS=OFF >/dev/null
+	@cmake --build --preset windows
+
+# Where wine cannot be installed (not root, no Debian), the Windows tests are skipped with their
+# reason.
+windows-test:
+	@if scripts/need-packages $(NEED_WINDOWS) 2>/dev/null && command -v wine >/dev/null; then \
+	  cmake --preset windows -DOBC_TESTS=ON >/dev/null && cmake --build --preset windows && \
+	  ctest --preset windows -j $(JOBS); \
+	else echo "windows-test: skipped: wine and mingw-w64 are not installed (scripts/packages/windows.txt)"; fi
+
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.hpp')
 
 clean:
-	@rm -rf build build-debug build-sanitize build-fuzz build-werror build-package build-web build-dos
+	@rm -rf build build-debug build-sanitize build-fuzz build-werror build-package build-web build-dos build-windows

@@ -7,11 +7,13 @@
 #include <fstream>
 #include <string>
 
+#include "e2e/program_texts.hpp"
 #include "probe_support.hpp"
 
 namespace {
 
 using namespace obc::probe;
+using namespace obc::test::texts;
 using obc::test::SessionOptions;
 
 // A stdio door: comm type 2 with a handle that is no socket here, so the door's terminal is the
@@ -27,12 +29,12 @@ void writeDropFile(const std::filesystem::path& file) {
 // Types a whole Coder run and returns the bytes the program sent, or -1 if it went wrong.
 double coderRunBytes(SessionOptions options) {
     PtySession session(options);
-    if (!session.waitUntil([&] { return session.find("aPPLY FoR DiSTRo").has_value(); })) {
+    if (!session.waitUntil([&] { return session.find(words(kDistroLine)).has_value(); })) {
         fail("no selector", session);
     }
     session.press("\x1b[B");
     session.press("\r");
-    if (!session.waitUntil([&] { return session.find("Coder Infoform").has_value(); })) {
+    if (!session.waitUntil([&] { return session.find(words(kCoderFormTitle)).has_value(); })) {
         fail("no Coder form", session);
     }
     for (const char* answer : {"n", "a", "Zx", "C", "", "", "", "a week", "", "r1", "r2"}) {

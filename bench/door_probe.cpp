@@ -14,12 +14,14 @@
 #include <cstdio>
 #include <thread>
 
+#include "e2e/program_texts.hpp"
 #include "probe_support.hpp"
 #include "support/fake_board.hpp"
 
 namespace {
 
 using namespace obc::probe;
+using namespace obc::test::texts;
 using obc::test::FakeBoard;
 
 [[noreturn]] void failBoard(const char* what) {
@@ -28,13 +30,13 @@ using obc::test::FakeBoard;
 }
 
 bool reachForm(FakeBoard& board) {
-    if (!board.waitForText(13, 27, "     aPPLY FoR DiSTRo          ")) {
+    if (!board.waitForText(13, 27, kDistroLine)) {
         return false;
     }
     board.caller().send("\x1b[B");
-    board.waitForText(13, 27, "     aPPLY FoR CoDeR           ");
+    board.waitForText(13, 27, kCoderLine);
     board.caller().send(std::string_view("\r\0", 2));
-    return board.waitForText(1, 0, "│Coder Infoform│");
+    return board.waitForText(1, 0, kCoderFormTitle);
 }
 
 // Milliseconds from the hang-up to the door's end.

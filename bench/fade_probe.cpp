@@ -4,11 +4,13 @@
 
 #include <cstdio>
 
+#include "e2e/program_texts.hpp"
 #include "probe_support.hpp"
 
 namespace {
 
 using namespace obc::probe;
+using namespace obc::test::texts;
 
 // Output that follows the previous bytes within this much belongs to the same frame.
 constexpr auto kFrameGap = 5ms;
@@ -34,7 +36,7 @@ int main(int argc, char** argv) {
     std::vector<double> firstRamp, rampDown, frameCounts;
     for (int run = 0; run < runs; ++run) {
         PtySession session;
-        if (!session.waitForText(13, 27, "     aPPLY FoR DiSTRo")) {
+        if (!session.waitForText(13, 27, kDistroLine)) {
             fail("no selector", session);
         }
         waitForQuiet(session, 200ms);

@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "e2e/program_texts.hpp"
 #include "probe_support.hpp"
 #include "support/counting_pty.hpp"
 
 namespace {
 
 using namespace obc::probe;
+using namespace obc::test::texts;
 using obc::test::CountingPty;
 
 constexpr int kStormResizes = 200;
@@ -37,7 +39,7 @@ int main(int argc, char** argv) {
                         {std::string("TERM=") + term, "LANG=C.UTF-8", "PATH=/usr/bin:/bin"},
                         program);
         const Clock::time_point started = Clock::now();
-        if (!pty.waitFor("aPPLY FoR DiSTRo", 600s)) {
+        if (!pty.waitFor(words(kDistroLine), 600s)) {
             failWith("no selector", pty);
         }
         pty.waitForQuiet(300ms, 600s);
@@ -64,7 +66,7 @@ int main(int argc, char** argv) {
         pty.mark();
         const Clock::time_point esc = Clock::now();
         pty.press("\x1b");
-        if (!pty.waitFor("You aBoRTeD Me!", 600s)) {
+        if (!pty.waitFor(words(kAbortNotice), 600s)) {
             failWith("no abort notice", pty);
         }
         const double escMs = millisBetween(esc, pty.foundAt());

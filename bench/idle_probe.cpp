@@ -4,11 +4,13 @@
 
 #include <cstdio>
 
+#include "e2e/program_texts.hpp"
 #include "probe_support.hpp"
 
 namespace {
 
 using namespace obc::probe;
+using namespace obc::test::texts;
 namespace keys = obc::test::keys;
 
 constexpr Millis kLongWindow = 10s;
@@ -20,11 +22,9 @@ struct Figures {
 };
 
 // Picture positions of an 80x30 terminal, counted from 0.
-constexpr int kSelectorRow = 13;
-constexpr int kSelectorColumn = 27;
 
 void waitForSelector(PtySession& session) {
-    if (!session.waitForText(kSelectorRow, kSelectorColumn, "     aPPLY FoR DiSTRo")) {
+    if (!session.waitForText(kSelectorRow - 1, kSelectorColumn - 1, kDistroLine)) {
         fail("no selector", session);
     }
     waitForQuiet(session, 200ms);
@@ -36,7 +36,7 @@ void measureProgram(Figures& f) {
     f.selector.push_back(idleCpuPercent(session, kLongWindow));
 
     session.press(keys::kEnter);
-    if (!session.waitForText(1, 0, "│Distro Infoform│")) {
+    if (!session.waitForText(1, 0, kDistroFormTitle)) {
         fail("no Distro form", session);
     }
     waitForQuiet(session, 200ms);
@@ -54,7 +54,7 @@ void measureProgram(Figures& f) {
 
     waitForSelector(session);
     session.press(keys::kEsc);
-    if (!session.waitForText(kSelectorRow, kSelectorColumn, "      You aBoRTeD Me!")) {
+    if (!session.waitForText(kSelectorRow - 1, kSelectorColumn - 1, kAbortNotice)) {
         fail("no abort notice", session);
     }
     session.idle(100ms);

@@ -4,11 +4,13 @@
 
 #include <cstdio>
 
+#include "e2e/program_texts.hpp"
 #include "probe_support.hpp"
 
 namespace {
 
 using namespace obc::probe;
+using namespace obc::test::texts;
 namespace keys = obc::test::keys;
 
 constexpr Millis kBetweenKeys = 30ms;
@@ -34,7 +36,7 @@ void report(const char* what, const std::vector<double>& values) {
 int main(int argc, char** argv) {
     const int presses = runsFromArguments(argc, argv, 60);
     PtySession session;
-    if (!session.waitForText(13, 27, "     aPPLY FoR DiSTRo")) {
+    if (!session.waitForText(13, 27, kDistroLine)) {
         fail("no selector", session);
     }
     waitForQuiet(session, 200ms);
@@ -46,7 +48,7 @@ int main(int argc, char** argv) {
     }
 
     session.press(keys::kEnter);
-    if (!session.waitForText(1, 0, "│Distro Infoform│")) {
+    if (!session.waitForText(1, 0, kDistroFormTitle)) {
         fail("no Distro form", session);
     }
     waitForQuiet(session, 200ms);

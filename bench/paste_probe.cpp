@@ -7,11 +7,13 @@
 
 #include <cstdio>
 
+#include "e2e/program_texts.hpp"
 #include "probe_support.hpp"
 
 namespace {
 
 using namespace obc::probe;
+using namespace obc::test::texts;
 using obc::test::SessionOptions;
 
 constexpr std::size_t kPasteBytes = 100 * 1024;
@@ -36,7 +38,7 @@ double peakKb(const std::string& program, const std::string* paste) {
     if (paste != nullptr) {
         session.flood("\x1b[200~" + *paste + "\x1b[201~");
     }
-    if (!session.waitUntil([&] { return session.shows("aPPLY FoR DiSTRo"); }, 20s)) {
+    if (!session.waitUntil([&] { return session.shows(words(kDistroLine)); }, 20s)) {
         fail("no selector", session);
     }
     if (!waitForQuiet(session, 300ms)) {

@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <string_view>
 
+#include "e2e/program_texts.hpp"
 #include "probe_support.hpp"
 
 namespace {
 
 using namespace obc::probe;
+using namespace obc::test::texts;
 
 constexpr std::string_view kErase = "\x1b[2J";
 constexpr std::string_view kAnswers[] = {"n", "a",      "Zx",       "C",  "",  "",
@@ -38,12 +40,12 @@ RunBytes wholeRun(int rows) {
     options.rows = rows;
     options.separateOutputStreams = true;
     PtySession session(options);
-    if (!waitToSee(session, "aPPLY FoR DiSTRo")) {
+    if (!waitToSee(session, words(kDistroLine))) {
         fail("no selector", session);
     }
     session.press(obc::test::keys::kDown);
     session.press(obc::test::keys::kEnter);
-    if (!waitToSee(session, "│Coder Infoform│")) {
+    if (!waitToSee(session, kCoderFormTitle)) {
         fail("no form", session);
     }
     for (std::string_view answer : kAnswers) {

@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "e2e/program_texts.hpp"
 #include "probe_support.hpp"
 
 namespace {
 
 using namespace obc::probe;
+using namespace obc::test::texts;
 using obc::test::SessionOptions;
 
 constexpr Millis kGiveUp = 5s;
@@ -27,7 +29,7 @@ SessionOptions options() {
 }
 
 void blockInWrite(PtySession& session) {
-    if (!session.waitForText(13, 27, "     aPPLY FoR DiSTRo")) {
+    if (!session.waitForText(13, 27, kDistroLine)) {
         fail("no selector", session);
     }
     session.stallOutput(true);

@@ -11,6 +11,7 @@ import {gzipSync} from 'node:zlib';
 
 import {buildDir, fontGlyphs, openPage, sleep, startBrowser, waitForText} from '../web/tests/page.mjs';
 import {serve} from '../web/tests/serve.mjs';
+import {canvasText, programText} from '../web/tests/program_texts.mjs';
 import {buildFloors} from './web_floors.mjs';
 
 const runs = Number(process.argv[2] || 5);
@@ -79,7 +80,7 @@ async function loadRun(session, glyphs) {
   const {page} = await openPage(session);
   // Reading the canvas back takes the page's main thread for a while: not during the fade.
   await sleep(3500);
-  await waitForText(page, glyphs, '     aPPLY FoR DiSTRo          ');
+  await waitForText(page, glyphs, programText('kDistroLine'));
   const frames = await page.evaluate(() => window.obcRecord.frames);
   const first = frames.findIndex((frame) => frame.red > 0);
   // The first credit frame, then one frame a palette write: the selector's picture comes 159
@@ -92,10 +93,10 @@ async function loadRun(session, glyphs) {
 
 async function answerRun(session, glyphs) {
   const {page} = await openPage(session);
-  await waitForText(page, glyphs, '     aPPLY FoR DiSTRo          ');
+  await waitForText(page, glyphs, programText('kDistroLine'));
   await page.keyboard.press('ArrowDown');
   await page.keyboard.press('Enter');
-  await waitForText(page, glyphs, '\xB3Coder Infoform\xB3');
+  await waitForText(page, glyphs, canvasText('kCoderFormTitle'));
   await sleep(300);
 
   // Idle in an answer: nothing but the cursor's blink.

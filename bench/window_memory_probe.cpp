@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "console/window/font_file.hpp"
+#include "e2e/program_texts.hpp"
 #include "probe_support.hpp"
 #include "window/picture_reader.hpp"
 #include "window/x_session.hpp"
@@ -16,6 +17,7 @@
 namespace {
 
 using namespace obc::probe;
+using namespace obc::test::texts;
 using obc::test::Capture;
 using obc::test::PictureReader;
 using obc::test::SteadyClock;
@@ -86,7 +88,7 @@ double programPeakKb(XClient& client, const std::string& display, const std::str
                      const PictureReader& reader, int scale) {
     const Started run({program, "--window"}, display);
     const Window window = windowOf(client, "obc-appgen");
-    if (!waitsForRow(client, window, reader, scale, 14, "aPPLY FoR DiSTRo")) {
+    if (!waitsForRow(client, window, reader, scale, 14, std::string(words(kDistroLine)))) {
         fail("no selector");
     }
     client.sendKey(window, XK_Return);

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "console/window/font_file.hpp"
+#include "e2e/program_texts.hpp"
 #include "probe_support.hpp"
 #include "window/picture_reader.hpp"
 #include "window/x_session.hpp"
@@ -20,6 +21,7 @@
 namespace {
 
 using namespace obc::probe;
+using namespace obc::test::texts;
 using obc::test::Capture;
 using obc::test::PictureReader;
 using obc::test::Rgb;
@@ -231,7 +233,7 @@ int main(int argc, char** argv) {
 
     Run run(client, display.name());
     const FadeFigures fade = measureFade(client, run, font);
-    if (!waitsForRow(run, reader, 14, "aPPLY FoR DiSTRo")) {
+    if (!waitsForRow(run, reader, 14, std::string(words(kDistroLine)))) {
         fail("no selector");
     }
     std::this_thread::sleep_for(500ms);

@@ -1,39 +1,10 @@
 # The DOS program build-dos/OBCAPP.COM: the same core as every build, the DOS console device,
 # the DOS file writer and the runtime of src/dosrt/, linked into one .COM image at offset 100h
-# of its segment. Configured through the toolchain file cmake/dos-toolchain.cmake (preset dos).
+# of its segment. Configured through the toolchain file cmake/dos-toolchain.cmake (preset dos),
+# after src/CMakeLists.txt has read the rooms' lists of files.
 
-set(OBC_DOS_SOURCES
-    src/dos_main.cpp
-    src/dosrt/start.cpp
-    src/dosrt/memory.cpp
-    src/dosrt/fatal_end.cpp
-    src/dosrt/interrupt_vectors.cpp
-    src/dosrt/library_support.cpp
-    src/process/dos_streams.cpp
-    src/process/shown_text.cpp
-    src/console/console.cpp
-    src/console/screen.cpp
-    src/console/line_editor.cpp
-    src/console/cp437.cpp
-    src/console/keys.cpp
-    src/console/dos/bios_keys.cpp
-    src/console/dos/vga_display.cpp
-    src/console/dos/dos_device.cpp
-    src/screens/closing_screen.cpp
-    src/screens/infoform.cpp
-    src/screens/infoform_data.cpp
-    src/screens/palette_fade.cpp
-    src/screens/title_screen.cpp
-    src/screens/type_selector.cpp
-    src/appfile/app_file.cpp
-    src/appfile/layouts.cpp
-    src/appfile/name_rules.cpp
-    src/appfile/report_line.cpp
-    src/appfile/stop_with_error.cpp
-    src/appfile/dos/dos_errors.cpp
-    src/appfile/dos/dos_file_path.cpp
-    src/appfile/dos/dos_file_writer.cpp
-    src/run/run_driver.cpp)
+# Every room's DOS files (their own CMakeLists.txt name them), in the order of the rooms.
+obc_platform_sources(OBC_DOS_SOURCES DOS)
 
 set(OBC_DOS_LINKER_SCRIPT ${PROJECT_SOURCE_DIR}/dos/obcapp.ld)
 
@@ -47,8 +18,11 @@ target_compile_options(obcapp PRIVATE -m16 -march=i386 -Os -ffreestanding -fno-e
                        -fno-rtti -fno-pic -fno-pie -fno-asynchronous-unwind-tables
                        -fno-unwind-tables -fno-stack-protector -fno-threadsafe-statics
                        -ffunction-sections -fdata-sections -fno-tree-loop-distribute-patterns -malign-data=abi -mregparm=3)
-target_link_options(obcapp PRIVATE -m16 -nostdlib -no-pie -Wl,--gc-sections
-                    -Wl,-T,${OBC_DOS_LINKER_SCRIPT} -Wl,-Map,${CMAKE_BINARY_DIR}/OBCAPP.map)
+# No build ID: the image has no room for notes (the linker script drops them). A warning of the
+# link fails it.
+target_link_options(obcapp PRIVATE -m16 -nostdlib -no-pie -Wl,--gc-sections -Wl,--build-id=none
+                    -Wl,--fatal-warnings -Wl,-T,${OBC_DOS_LINKER_SCRIPT}
+                    -Wl,-Map,${CMAKE_BINARY_DIR}/OBCAPP.map)
 set_target_properties(obcapp PROPERTIES OUTPUT_NAME OBCAPP SUFFIX .elf
                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
                       LINK_DEPENDS ${OBC_DOS_LINKER_SCRIPT})

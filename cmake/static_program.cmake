@@ -12,4 +12,6 @@ set(OBC_STATIC_PROGRAM OFF)
 if(OBC_STATIC AND NOT OBC_SANITIZE AND NOT OBC_FUZZ AND NOT EMSCRIPTEN)
   set(OBC_STATIC_PROGRAM ON)
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  # A section for each function: what the link leaves out or places by use (code_order.cmake).
+  add_compile_options(-ffunction-sections)
 endif()

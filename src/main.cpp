@@ -40,14 +40,14 @@ struct TerminalWriter {
 
 // One run on the controlling terminal. The terminal is given back when the device goes, so a
 // failure is reported only after that, on a normal screen.
-int runOnTerminal() {
+int runOnTerminal(bool plain) {
     obc::StandardStreams streams = obc::StandardStreams::detect();
     // Where a failure report is left standing once the terminal is given back.
     const TerminalWriter terminal;
     streams.terminalFd = terminal.fd;
     std::string failure;
     try {
-        const std::unique_ptr<obc::TerminalDevice> device = obc::TerminalDevice::open();
+        const std::unique_ptr<obc::TerminalDevice> device = obc::TerminalDevice::open(plain);
         obc::Console console(*device);
         return obc::runApplication(console, streams);
     } catch (const std::exception& e) {
@@ -80,9 +80,9 @@ int main(int argc, char** argv) {
     if (const auto status = obc::answerWithoutRunning(line)) {
         return *status;
     }
-    if (!line.door && (line.window || (kWindowBuilt && obc::windowByDefault()))) {
+    if (!line.door && !line.plain && (line.window || (kWindowBuilt && obc::windowByDefault()))) {
         return runInWindow(arguments);
     }
     obc::prepareNativeProcess();
-    return line.door ? obc::runDoor(line) : runOnTerminal();
+    return line.door ? obc::runDoor(line) : runOnTerminal(line.plain);
 }

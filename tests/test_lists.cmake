@@ -9,6 +9,7 @@ set(OBC_TESTS_appfile
   replace_cases_test.cpp
   stop_with_error_test.cpp)
 set(OBC_TESTS_board
+  door_callers_test.cpp
   door_hostile_test.cpp
   door_pty_test.cpp
   door_run_test.cpp)
@@ -39,6 +40,7 @@ set(OBC_TESTS_e2e
   harness_test.cpp
   huge_terminal_test.cpp
   lifecycle_test.cpp
+  plain_mode_test.cpp
   random_run_test.cpp
   signals_test.cpp
   small_terminal_test.cpp
@@ -52,6 +54,7 @@ set(OBC_TESTS_process
   standard_streams_test.cpp)
 set(OBC_TESTS_run
   command_line_test.cpp
+  line_drawing_run_test.cpp
   run_driver_test.cpp
   small_terminal_run_test.cpp)
 set(OBC_TESTS_screens
@@ -71,6 +74,7 @@ set(OBC_TESTS_terminal
   renderer_size_test.cpp
   renderer_test.cpp
   renderer_view_test.cpp
+  signal_watch_test.cpp
   telnet_reader_test.cpp
   terminal_choice_test.cpp
   terminal_device_caller_test.cpp
@@ -89,5 +93,9 @@ set(OBC_TESTS_window
   sdl_keys_test.cpp
   window_device_test.cpp
   window_run_test.cpp)
+set(OBC_TESTS_windows
+  console_keys_test.cpp
+  palette_sink_test.cpp
+  windows_file_writer_test.cpp)
 set(OBC_TESTS_xterm
   xterm_test.cpp)

@@ -1,23 +1,7 @@
 # The core's unit tests that do not depend on the platform, built with emscripten and run under
 # node. Death tests, real file-system faults and terminals stay with the native build.
 
-# GoogleTest from its sources (Debian's googletest package), built here with emcc.
-# Looked for under the host's prefixes (PREFIX/src/googletest), outside emscripten's sysroot,
-# whose toolchain searches no host prefix.
-find_path(OBC_GOOGLETEST_SOURCE_DIR NAMES googletest/include/gtest/gtest.h
-          PATHS /usr/local /usr PATH_SUFFIXES src/googletest NO_CMAKE_FIND_ROOT_PATH
-          DOC "The sources of GoogleTest, built with emcc for the tests under node")
-if(NOT OBC_GOOGLETEST_SOURCE_DIR)
-  message(FATAL_ERROR "The sources of GoogleTest are not found: install the googletest package "
-                      "or set OBC_GOOGLETEST_SOURCE_DIR")
-endif()
-set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-add_subdirectory(${OBC_GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-foreach(target gtest gtest_main)
-  target_compile_options(${target} PRIVATE -w)
-endforeach()
+include(${PROJECT_SOURCE_DIR}/cmake/googletest_sources.cmake)
 
 set(tests ${PROJECT_SOURCE_DIR}/tests)
 # The helpers that need no terminal, no pseudo-terminal and no X. The code page oracle is a
@@ -33,6 +17,7 @@ set(native_only
   ${tests}/appfile/file_faults_test.cpp  # a full disk, read-only mounts, locks, limits
   ${tests}/appfile/replace_cases_test.cpp  # other users, ACLs, refused system calls, mounts
   ${tests}/appfile/error_messages_test.cpp  # names errors with glibc's strerrorname_np
+  ${tests}/run/line_drawing_run_test.cpp  # the terminal's renderer, which the page is built without
 )
 # Single tests that need the platform: a pipe whose reader is gone (emscripten's pipes do not
 # refuse writes then).

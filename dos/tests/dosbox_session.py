@@ -94,7 +94,9 @@ class Session:
         self.drive = drive or tempfile.mkdtemp(prefix="obcapp-c-")
         self.own_drive = drive is None
         shutil.copy(program, os.path.join(self.drive, "OBCAPP.COM"))
-        lines = autoexec or ["mount c " + self.drive, "c:", "OBCAPP.COM"] + AUTOEXEC_AFTER
+        # The batch lines may name the session's drive as {drive}.
+        lines = [line.replace("{drive}", self.drive) for line in autoexec or
+                 ["mount c {drive}", "c:", "OBCAPP.COM"] + AUTOEXEC_AFTER]
         self.config = os.path.join(self.drive, "..", os.path.basename(self.drive) + ".conf")
         with open(self.config, "w") as conf:
             conf.write("\n".join([

@@ -1,5 +1,7 @@
 #include "appfile/layouts.hpp"
 
+#include <array>
+
 namespace obc {
 namespace {
 
@@ -80,18 +82,22 @@ constexpr LayoutLine kCourier[] = {
 
 static_assert(std::size(kDistro) == 21 && std::size(kCoder) == 19 && std::size(kCourier) == 17);
 
+struct KindLayout {
+    AppKind kind;
+    std::span<const LayoutLine> lines;
+};
+
+constexpr std::array<KindLayout, kKindCount> kLayouts = {{
+    {AppKind::distro, kDistro},
+    {AppKind::coder, kCoder},
+    {AppKind::courier, kCourier},
+}};
+static_assert(oneRowPerKind(kLayouts));
+
 }  // namespace
 
 std::span<const LayoutLine> layoutFor(AppKind kind) {
-    switch (kind) {
-        case AppKind::distro:
-            return kDistro;
-        case AppKind::coder:
-            return kCoder;
-        case AppKind::courier:
-            return kCourier;
-    }
-    return kDistro;
+    return kLayouts[kindIndex(kind)].lines;
 }
 
 }  // namespace obc

@@ -9,8 +9,9 @@
 namespace obc {
 
 // Runs `body`, a step of the application file that gives a FileResult; memory running out inside
-// it is the failure "Out of memory". A build without exceptions (DOS) has an allocator that ends
-// the program itself, with its own report, when the memory runs out.
+// it is the failure "Out of memory". In the builds without exceptions it never comes back here:
+// the DOS runtime's allocator ends the program with its own report, and on the page the program's
+// instance aborts, which the page reports.
 template <typename Body>
 FileResult outOfMemoryAsFailure(Body body) {
 #if defined(__cpp_exceptions)

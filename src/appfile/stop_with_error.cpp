@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "appfile/report_line.hpp"
-#include "process/fd_io.hpp"
+#include "process/write_all.hpp"
 
 namespace obc {
 namespace {

@@ -193,8 +193,13 @@ std::string Console::readLine() {
         newLine();
     }
     LineEditor editor(screen_, kMaxAnswer);
+    Screen::Typing& typing = screen_.typing;
+    typing = {typing.answer + 1, true, 0, 0, 0};
     for (;;) {
         editor.placeCursor();
+        typing.start = editor.startOffset();
+        typing.length = static_cast<int>(editor.text().size());
+        typing.position = static_cast<int>(editor.position());
         focusAlso(editor.rows());
         const auto shape = editor.insertMode() ? CursorShape::insert : CursorShape::overwrite;
         switch (editor.feed(nextKey(shape))) {
@@ -205,12 +210,14 @@ std::string Console::readLine() {
                 device_.beep();
                 break;
             case LineEditor::Outcome::entered:
+                typing.open = false;
                 screen_.cursorRow = editor.rowBehind();
                 newLine();
                 markChanged();
                 return editor.text();
             case LineEditor::Outcome::broken:
                 editor.placeCursorAtEnd();
+                typing.position = typing.length;
                 breakProgram();
         }
     }

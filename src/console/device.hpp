@@ -50,8 +50,9 @@ public:
     // so that the loop does not spin; input arriving meanwhile ends the wait at once.
     virtual std::optional<KeyEvent> pollEvent() = 0;
 
-    // Ends the program with an exit status, from wherever it is (console/program_end.hpp).
-    // The console is in text mode already.
+    // Ends the program with an exit status, from wherever it is: unwinding, or otherwise where the
+    // build has no exceptions (console/program_end.hpp; CODE-MAP.md, "How a run ends"). The
+    // console is in text mode already.
     [[noreturn]] virtual void endProgram(int status) = 0;
 };
 

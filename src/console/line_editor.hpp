@@ -28,6 +28,9 @@ public:
 
     const std::string& text() const { return text_; }
     bool insertMode() const { return insert_; }
+    // Where the answer stands: its first cell's offset, and where the next character goes.
+    int startOffset() const { return start_; }
+    std::size_t position() const { return pos_; }
 
     // Puts the screen's cursor where the next character goes.
     void placeCursor();

@@ -3,11 +3,13 @@
 namespace obc {
 
 // How the program ends from deep inside a screen or the console (Ctrl-C in an answer, a failure
-// of the application file): through Device::endProgram. The devices of a process that goes on
-// after the run (the terminal, the window, the web page, the tests) throw ProgramEnd, and the
-// run driver catches it and returns its status, so every restore step of the objects on the way
-// out still runs and nothing calls exit() directly. A device that owns the whole machine (DOS)
-// gives the display back and ends the process itself; that build has no exceptions at all.
+// of the application file): through Device::endProgram. The unwinding devices (the terminal, the
+// window, the door's limits, the tests' scripted device) throw ProgramEnd, and the run driver
+// catches it and returns its status, so every restore step of the objects on the way out still
+// runs and nothing calls exit() directly. The page and the DOS program are built without
+// exceptions and end otherwise: the web device hands the status to the page and its instance
+// stops for good, the DOS device gives the machine back and ends the process (CODE-MAP.md, "How
+// a run ends").
 struct ProgramEnd {
     int status = 0;
 };

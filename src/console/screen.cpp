@@ -23,6 +23,7 @@ std::string Screen::rowText(int row) const {
 
 void Screen::blank() {
     cells.fill(Cell{});
+    ++clears;
 }
 
 void Screen::reset() {
@@ -38,6 +39,7 @@ void Screen::scrollWindow() {
     auto windowEnd = cells.begin() + kWindowRows * kColumns;
     std::copy(cells.begin() + kColumns, windowEnd, cells.begin());
     std::fill(windowEnd - kColumns, windowEnd, Cell{});
+    ++scrolls;
     // What the focus covers moved up with the rows; row 30 stays where it was.
     auto movedUp = [](int row) { return row <= kWindowRows ? std::max(1, row - 1) : row; };
     focus = {movedUp(focus.first), movedUp(focus.last)};

@@ -44,6 +44,22 @@ struct Screen {
     // selector with its frame and key help, a report with its prompt). A display that shows
     // fewer rows than the picture keeps them in view; one that shows all rows ignores them.
     RowSpan focus;
+    // The answer readLine reads, for a display that tells the run as lines instead of showing the
+    // picture: which answer it is (counted from 1 over the program's life), whether it is still
+    // being read (also after Ctrl-C), the cell offset of its first character, its length and
+    // where the next character goes.
+    struct Typing {
+        unsigned answer = 0;
+        bool open = false;
+        int start = 0;
+        int length = 0;
+        int position = 0;
+    };
+    Typing typing;
+    // How often the cells were blanked and the window scrolled, over the program's life, so that
+    // a display that keeps its own copy of the picture can follow.
+    unsigned clears = 0;
+    unsigned scrolls = 0;
 
     Cell& at(int row, int column) { return cells[index(row, column)]; }
     const Cell& at(int row, int column) const { return cells[index(row, column)]; }

@@ -8,18 +8,7 @@ namespace obc {
 namespace {
 
 std::string_view kindName(const std::optional<AppKind>& kind) {
-    if (!kind) {
-        return "-";
-    }
-    switch (*kind) {
-        case AppKind::distro:
-            return "Distro";
-        case AppKind::coder:
-            return "Coder";
-        case AppKind::courier:
-            return "Courier";
-    }
-    return "-";
+    return kind ? namesOf(*kind).logName : "-";
 }
 
 std::string localTime(std::time_t when) {

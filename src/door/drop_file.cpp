@@ -170,14 +170,18 @@ std::variant<DropFile, DropFileError> doorSys(const std::vector<std::string_view
         }
         seconds = *minutes * kSecondsPerMinute;
     }
-    DropFile file{kKind, port == 0 ? CommType::local : CommType::serial, -1,
+    // Line 20: "GR" for graphics; "NG" without, and "7E" for a 7-bit caller.
+    const std::string_view graphics = line(lines, 20);
+    const bool plain = graphics == "NG" || graphics == "7E";
+    DropFile file{kKind,
+                  port == 0 ? CommType::local : CommType::serial,
+                  -1,
                   std::string(line(lines, 10)),
                   lines.size() >= kDoorSysAliasLine ? std::string(line(lines, kDoorSysAliasLine))
                                                     : std::string(),
-                  *seconds, static_cast<int>(*node),
-                  // "GR" for graphics; "NG" without, and "7E" for a 7-bit caller.
-                  line(lines, 20) == "NG" || line(lines, 20) == "7E" ? CallerEmulation::ascii
-                                                                     : CallerEmulation::ansi};
+                  *seconds,
+                  static_cast<int>(*node),
+                  plain ? CallerEmulation::ascii : CallerEmulation::ansi};
     return withCaller(std::move(file));
 }
 
@@ -197,10 +201,11 @@ std::variant<DropFile, DropFileError> dorinfo(const std::vector<std::string_view
         name += last;
     }
     // Line 10 is 0 for a plain caller; ANSI is 1 on most boards, 2 on some.
+    const bool plain = line(lines, 10) == "0";
     DropFile file{kKind, port == 0 ? CommType::local : CommType::serial,
                   -1,    std::move(name),
                   {},    *minutes * kSecondsPerMinute,
-                  0,     line(lines, 10) == "0" ? CallerEmulation::ascii : CallerEmulation::ansi};
+                  0,     plain ? CallerEmulation::ascii : CallerEmulation::ansi};
     return withCaller(std::move(file));
 }
 

@@ -14,8 +14,9 @@ struct DoorLimitReached {
 };
 
 // The caller's limits around the device of a door: its waits end at the time the board gives the
-// caller, and when no key has come for the idle time, by DoorLimitReached. Everything else is the
-// device's own.
+// caller, and when no key has come for the idle time, by DoorLimitReached. Everything else is
+// passed to the device but the end of the program, which unwinds (UnwindingDevice) instead of
+// taking the wrapped device's own way out.
 class LimitedDevice : public UnwindingDevice {
 public:
     struct Limits {

@@ -46,19 +46,14 @@ inline Registers dos(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 
     return r;
 }
 
-inline Registers bios(std::uint8_t number, std::uint16_t ax, std::uint16_t bx = 0,
-                      std::uint16_t cx = 0, std::uint16_t dx = 0) {
+// Calls BIOS service N, one of interrupts 10h to 1Ah (video, equipment, memory, disk, serial,
+// system, keyboard, printer, boot, clock); another number does not compile.
+template <std::uint8_t N>
+inline Registers bios(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
+                      std::uint16_t dx = 0) {
+    static_assert(N >= 0x10 && N <= 0x1A, "BIOS services are interrupts 10h to 1Ah");
     Registers r{ax, bx, cx, dx, 0, 0, false};
-    switch (number) {
-        case 0x10:
-            interrupt<0x10>(r);
-            break;
-        case 0x16:
-            interrupt<0x16>(r);
-            break;
-        default:
-            break;
-    }
+    interrupt<N>(r);
     return r;
 }
 
@@ -76,6 +71,9 @@ inline std::uint8_t inPort(std::uint16_t port) {
 inline void outPort(std::uint16_t port, std::uint8_t value) {
     asm volatile("outb %b0, %w1" : : "a"(value), "Nd"(port));
 }
+
+// The segment of the BIOS data area.
+inline constexpr std::uint16_t kBiosData = 0x0040;
 
 // A 32-bit value at segment:offset outside the program's segment (the BIOS data area).
 inline std::uint32_t farLong(std::uint16_t segment, std::uint16_t offset) {

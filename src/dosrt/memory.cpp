@@ -1,6 +1,8 @@
 #include "dosrt/memory.hpp"
 
+#include <array>
 #include <new>
+#include <string_view>
 
 #include "dosrt/fatal_end.hpp"
 
@@ -9,7 +11,11 @@
 // given out) and its bytes. A request takes the first free block large enough, joining free
 // neighbours as it walks, and splits off what it does not need.
 
+// From the linker script: where the heap may begin, the room kept for the stack below the
+// memory's top, and the least memory a whole run needs (both in bytes, as the symbols' values).
 extern "C" char __heap_start[];
+extern "C" char __stack_size[];
+extern "C" char __room_needed[];
 
 namespace obc::dosrt {
 namespace {
@@ -18,8 +24,6 @@ using Header = std::uint32_t;
 constexpr Header kUsed = 1;
 constexpr std::uint32_t kAlign = 4;
 constexpr std::uint32_t kSmallest = 2 * sizeof(Header);
-// Below this the program cannot even draw its first screen.
-constexpr std::uint32_t kLeastHeap = 10 * 1024;
 
 struct Heap {
     char* start = nullptr;
@@ -71,6 +75,42 @@ void* take(std::size_t bytes) {
     fatalEnd("Out of memory");
 }
 
+std::uint32_t valueOf(const char* symbol) {
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(symbol));
+}
+
+// Appends a number in decimal.
+char* writeNumber(char* at, std::uint32_t number) {
+    char digits[10];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number != 0);
+    while (count > 0) {
+        *at++ = digits[--count];
+    }
+    return at;
+}
+
+char* writeText(char* at, std::string_view text) {
+    for (char c : text) {
+        *at++ = c;
+    }
+    return at;
+}
+
+// "Not enough memory: 59 KB needed, 54 KB free", in whole KB (the free memory rounded down).
+[[noreturn]] void notEnoughMemory(std::uint32_t needed, std::uint32_t found) {
+    std::array<char, 64> message{};
+    char* at = writeText(message.data(), "Not enough memory: ");
+    at = writeNumber(at, needed / 1024);
+    at = writeText(at, " KB needed, ");
+    at = writeNumber(at, found / 1024);
+    at = writeText(at, " KB free");
+    fatalEnd(std::string_view(message.data(), static_cast<std::size_t>(at - message.data())));
+}
+
 void give(void* pointer) {
     if (pointer != nullptr) {
         headerAt(static_cast<char*>(pointer) - sizeof(Header)) &= ~kUsed;
@@ -79,13 +119,12 @@ void give(void* pointer) {
 
 }  // namespace
 
-void startHeap(std::uint32_t top) {
-    const auto start =
-        (reinterpret_cast<std::uintptr_t>(__heap_start) + kAlign - 1) & ~(kAlign - 1);
-    const std::uintptr_t end = top & ~(kAlign - 1);
-    if (end < start + kLeastHeap) {
-        fatalEnd("Not enough memory");
+void startHeap(std::uint32_t memoryTop) {
+    if (memoryTop < valueOf(__room_needed)) {
+        notEnoughMemory(valueOf(__room_needed), memoryTop);
     }
+    const auto start = (valueOf(__heap_start) + kAlign - 1) & ~(kAlign - 1);
+    const std::uintptr_t end = (memoryTop - valueOf(__stack_size)) & ~(kAlign - 1);
     heap = {reinterpret_cast<char*>(start), reinterpret_cast<char*>(end)};
     headerAt(heap.start) = static_cast<Header>(end - start);
 }

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "process/write_all.hpp"
+
 namespace obc {
 
 // Calls a system call again for as long as a signal interrupts it (it fails with EINTR); returns
@@ -18,10 +20,6 @@ auto retried(Call call) {
     }
     return result;
 }
-
-// Writes all of `bytes` to a blocking descriptor, going on after partial writes and EINTR.
-// False when the descriptor refuses them; errno then tells why.
-bool writeAll(int fd, std::string_view bytes);
 
 // One write of what the descriptor takes now, never waiting for it: a socket through send()
 // (its flags, which it may share with another process, stay as they are), anything else with

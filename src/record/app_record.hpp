@@ -2,10 +2,9 @@
 
 #include <string>
 
-namespace obc {
+#include "record/app_kind.hpp"
 
-// The kinds of application, in the type selector's cycling order.
-enum class AppKind { distro, coder, courier };
+namespace obc {
 
 // The answers of one Infoform, each a text of 0 to 255 code page 437 bytes exactly as typed.
 // Empty at the start of the program and not cleared on a restart: each form asks every field its

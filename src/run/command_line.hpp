@@ -4,21 +4,30 @@
 #include <span>
 #include <string>
 
+#include "console/terminal/profile/terminal_profile.hpp"
+
 namespace obc {
 
 // What the command line asks for. The program runs with no arguments; --window and --font choose
-// the window; --door runs it as a board's door, with --spool and --idle beside it; --help and
+// the window; --plain tells the run line by line; --door runs it as a board's door, with --spool
+// and --idle beside it (and --plain for every caller); --help and
 // --version stand alone, and anything else is a usage error that leaves the terminal untouched.
 enum class CommandAction { run, help, version, usageError };
 
 struct CommandLine {
     CommandAction action = CommandAction::run;
-    bool window = false;                              // --window, or --font, which is the window's
+    bool window = false;  // --window, or --font, which is the window's
+    bool plain = false;   // --plain: the run told line by line, on the terminal or to the caller
     std::optional<std::string> font = std::nullopt;   // --font FILE
     std::optional<std::string> door = std::nullopt;   // --door FILE: the board's drop file
     std::optional<std::string> spool = std::nullopt;  // --spool DIR, only with --door
     // --idle MINUTES, only with --door: a decimal number of minutes, 0 for no limit.
     std::optional<double> idleMinutes = std::nullopt;
+    // --board-port PORT, only with --door: the board's socket for the caller, on this port of
+    // the loopback, that the door connects to.
+    std::optional<int> boardPort = std::nullopt;
+    // --caller-charset cp437|utf-8, only with --door: the caller's character set, not asked.
+    std::optional<CharacterSet> callerCharset = std::nullopt;
 };
 
 CommandLine parseCommandLine(std::span<const char* const> arguments);

@@ -18,6 +18,7 @@
 #include "console/terminal/profile/terminal_choice.hpp"
 #include "console/terminal/profile/terminal_facts.hpp"
 #include "console/terminal/terminal_device.hpp"
+#include "door/board_socket.hpp"
 #include "door/caller_folder.hpp"
 #include "door/connection_choice.hpp"
 #include "door/door_log.hpp"
@@ -64,7 +65,13 @@ struct Connection {
     Connection& operator=(const Connection&) = delete;
 };
 
-void openConnection(const DropFile& file, Connection& connection) {
+void openConnection(const CommandLine& line, const DropFile& file, Connection& connection) {
+    if (line.boardPort) {
+        connection.fd = connectToBoard(*line.boardPort);
+        connection.kind = ConnectionKind::boardSocket;
+        connection.owned = true;
+        return;
+    }
     const bool socket = file.comm == CommType::telnet && isConnectedSocket(file.handle);
     const int terminal = socket ? -1 : ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     connection.kind = chooseConnection(file, socket, terminal >= 0);
@@ -73,14 +80,31 @@ void openConnection(const DropFile& file, Connection& connection) {
 }
 
 // How the picture goes to the caller: the sysop's own terminal as the program always draws on
-// it; a board's caller as a BBS terminal shows it.
-TerminalDevice::Options deviceOptions(ConnectionKind kind) {
+// it; a board's caller as a BBS terminal shows it, in the character set the sysop names or, on a
+// socket, the one its terminal is found to read.
+//
+// The plain mode goes to a caller whose drop file says ASCII, in 7-bit ASCII, and to every caller
+// with --plain, in code page 437; it asks the caller's terminal nothing, so the sysop's
+// --caller-charset alone changes that.
+TerminalDevice::Options deviceOptions(ConnectionKind kind, const CommandLine& line,
+                                      CallerEmulation emulation) {
+    const bool ascii = emulation == CallerEmulation::ascii;
+    const bool plain = line.plain || ascii;
     TerminalDevice::Options options;
     if (kind == ConnectionKind::localTerminal) {
-        options.profile = chooseProfile(readTerminalFacts());
+        const TerminalFacts facts = readTerminalFacts();
+        options.profile = plain ? plainProfileFor(facts) : chooseProfile(facts);
     } else {
-        options.profile = boardCallerProfile();
+        options.profile =
+            plain ? plainProfile(ascii ? CharacterSet::ascii : CharacterSet::cp437, true)
+                  : boardCallerProfile();
         options.telnet = kind == ConnectionKind::telnetSocket;
+        options.rawSocket = kind == ConnectionKind::boardSocket;
+        if (line.callerCharset) {
+            options.profile.characters = *line.callerCharset;
+        } else {
+            options.askCharacters = !plain && (options.telnet || options.rawSocket);
+        }
     }
     options.endBySignal = false;   // the end is logged first
     options.suspendByKey = false;  // there is no shell to stop to
@@ -110,14 +134,15 @@ public:
     int run() {
         const OpenFolder folder = spool_.callerFolder(log_.caller);
         Connection connection;
-        openConnection(file_, connection);
+        openConnection(line_, file_, connection);
         if (connection.kind == ConnectionKind::none) {
             throw std::runtime_error("no connection to the caller: the drop file's handle " +
                                      std::to_string(file_.handle) +
                                      " is no socket here, and there is no terminal");
         }
         try {
-            TerminalDevice device(connection.fd, deviceOptions(connection.kind));
+            TerminalDevice device(connection.fd,
+                                  deviceOptions(connection.kind, line_, file_.emulation));
             return runOn(device, connection.fd, folder);
         } catch (const TerminalEnded& ended) {
             endSignal_ = ended.signal;

@@ -7,7 +7,7 @@
 
 #include "appfile/app_file.hpp"
 #include "console/program_end.hpp"
-#include "process/fd_io.hpp"
+#include "process/write_all.hpp"
 #include "process/program_name.hpp"
 #include "record/app_record.hpp"
 #include "record/saved_file.hpp"

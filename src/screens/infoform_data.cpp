@@ -192,17 +192,22 @@ constexpr bool inTheirGroups(const std::array<InputField, kCount>& fields) {
 static_assert(inTheirGroups(kDistroFields) && inTheirGroups(kCoderFields) &&
               inTheirGroups(kCourierFields));
 
-// In AppKind order.
-constexpr std::array<InfoformData, 3> kInfoforms = {{
-    {"aPPLYiNG FoR DiSTRo", kDistroTemplate, kDistroFields},
-    {"aPPLYiNG FoR CoDeR", kCoderTemplate, kCoderFields},
-    {"aPPLYiNG FoR CouRieR", kCourierTemplate, kCourierFields},
+constexpr InfoformData form(AppKind kind, std::span<const std::string_view> templateRows,
+                            std::span<const InputField> fields) {
+    return {kind, namesOf(kind).heading, templateRows, fields};
+}
+
+constexpr std::array<InfoformData, kKindCount> kInfoforms = {{
+    form(AppKind::distro, kDistroTemplate, kDistroFields),
+    form(AppKind::coder, kCoderTemplate, kCoderFields),
+    form(AppKind::courier, kCourierTemplate, kCourierFields),
 }};
+static_assert(oneRowPerKind(kInfoforms));
 
 }  // namespace
 
 const InfoformData& infoformData(AppKind kind) {
-    return kInfoforms[static_cast<std::size_t>(kind)];
+    return kInfoforms[kindIndex(kind)];
 }
 
 }  // namespace obc

@@ -19,9 +19,11 @@ struct InputField {
     RowSpan group;
 };
 
-// The fixed data of one Infoform: the heading stored in the record, the template written from
-// row 1 downwards (code page 437 bytes, one text per row), and the fields in the order asked.
+// The fixed data of one Infoform: its kind, the heading stored in the record (the kind's own,
+// kKindNames), the template written from row 1 downwards (code page 437 bytes, one text per row),
+// and the fields in the order asked.
 struct InfoformData {
+    AppKind kind;
     std::string_view heading;
     std::span<const std::string_view> templateRows;
     std::span<const InputField> fields;

@@ -1,6 +1,5 @@
 #include "screens/type_selector.hpp"
 
-#include <array>
 #include <string_view>
 
 namespace obc {
@@ -16,19 +15,11 @@ constexpr int kAbortPauseSeconds = 2;
 constexpr int kFrameTopRow = 12;
 constexpr int kKeyHelpBottomRow = 26;
 
-constexpr int kKindCount = 3;
-
-// The line of each kind, in AppKind order. The Courier line is shorter: columns 54 to 58 are blank
-// in both longer lines, so writing over one another never leaves a residue.
-constexpr std::array<std::string_view, kKindCount> kSelectorLines = {
-    "     aPPLY FoR DiSTRo          ",
-    "     aPPLY FoR CoDeR           ",
-    "aPPLY FoR CouRieR PoSiTioN",
-};
 constexpr std::string_view kAbortNotice = "      You aBoRTeD Me!      ";
 
 AppKind stepped(AppKind kind, int step) {
-    const int next = (static_cast<int>(kind) + step + kKindCount) % kKindCount;
+    constexpr int kinds = static_cast<int>(kKindCount);
+    const int next = (static_cast<int>(kind) + step + kinds) % kinds;
     return static_cast<AppKind>(next);
 }
 
@@ -39,7 +30,7 @@ void writeAtSelector(Console& console, int colour, std::string_view text) {
 }
 
 void show(Console& console, AppKind kind) {
-    writeAtSelector(console, kLineColour, kSelectorLines[static_cast<std::size_t>(kind)]);
+    writeAtSelector(console, kLineColour, namesOf(kind).selectorLine);
 }
 
 }  // namespace

@@ -11,12 +11,14 @@
 namespace obc::test {
 namespace {
 
-// The door started by a board in a terminal of its own (a stdio door in the board's pty, or
-// the board's own console), with the drop file in the folder it starts in.
+// The door started by a board in a terminal of its own (a stdio door in the board's pty, a
+// caller's BBS terminal at its far end; or the sysop's own terminal, of xterm's wrap), with the
+// drop file in the folder it starts in.
 SessionOptions doorSession(const ScratchDir& folder, const std::string& dropName,
-                           const std::vector<std::string>& dropLines) {
+                           const std::vector<std::string>& dropLines, Wrap wrap = Wrap::immediate) {
     std::ofstream(folder.path() / dropName, std::ios::binary) << dropFileBytes(dropLines);
     SessionOptions options;
+    options.wrap = wrap;
     options.workingDirectory = folder.path();
     options.arguments = {"--door", dropName};
     options.separateOutputStreams = true;
@@ -104,7 +106,8 @@ TEST(DoorInTerminal, LocalCallerRunsOnTheSysopsTerminal) {
     const ScratchDir folder;
     PtySession session(doorSession(folder, "DORINFO1.DEF",
                                    {"The Board", "Sys", "Op", "COM0", "0 BAUD,N,8,1", "0", "MAX",
-                                    "POWER", "Here", "1", "30", "15"}));
+                                    "POWER", "Here", "1", "30", "15"},
+                                   Wrap::deferred));
     ASSERT_TRUE(waitsToShowSelector(session));
     EXPECT_TRUE(session.altScreen());
     session.press(keys::kEsc);

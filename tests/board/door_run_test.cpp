@@ -195,6 +195,49 @@ bool callsThrough(FakeBoard& board, std::string_view initials, std::string_view 
     return board.waitForEnd().has_value();
 }
 
+// A caller's BBS terminal of 25 rows (SyncTERM without its status line) or 24 (with it) shows
+// the picture through the view. Its last cell, which would scroll it, is never written: the form
+// stays in place from its box's top line down, each answer on its own field's row, the marker of
+// rows hidden below one cell left of the corner, and the closing screen alone at the end.
+class CallerOfFewRows : public ::testing::TestWithParam<int> {};
+
+TEST_P(CallerOfFewRows, FormStaysInPlaceAndNothingScrolls) {
+    const int rows = GetParam();
+    FakeBoard board({.rows = rows});
+    ASSERT_TRUE(board.waitUntil([&] { return shownRow(board, kDistroLine) >= 0; })) << dump(board);
+    board.caller().send(kDown);
+    ASSERT_TRUE(board.waitUntil([&] { return shownRow(board, kCoderLine) >= 0; })) << dump(board);
+    board.caller().send("\r\0");
+    ASSERT_TRUE(board.waitForText(1, 0, kCoderFormTitle)) << dump(board);
+    const VtermScreen& screen = board.caller().screen();
+    EXPECT_EQ(screen.text(0, 0, 3), "┌──") << dump(board);
+    // The marker (code page 437 has its triangle only as a control byte: a v), the corner blank.
+    EXPECT_EQ(screen.text(rows - 1, 78, 2), "v ") << dump(board);
+    EXPECT_EQ(screen.cell(rows - 1, 78).foregroundIndex, 7);  // light grey
+
+    board.typeLine("John Doe");
+    ASSERT_TRUE(board.waitForText(4, 32, "John Doe")) << dump(board);
+    EXPECT_EQ(screen.text(4, 9, 5), "Name:");
+    EXPECT_EQ(shownRow(board, kCoderFormTitle), 1) << dump(board);
+    for (std::string_view answer :
+         {"Sir Jd", "jd", "C", "asm", "", "", "2 days", "555-0100", "i code", "fast"}) {
+        board.typeLine(answer);
+    }
+    ASSERT_TRUE(board.waitForText(7, 18, "JD.APP")) << dump(board);
+    for (std::string_view leftover : {"Infoform", "Name:", "....", "John Doe", "fast"}) {
+        EXPECT_EQ(shownRow(board, leftover), -1) << leftover << "\n" << dump(board);
+    }
+    board.caller().send(" ");
+    ASSERT_TRUE(board.waitForEnd());
+    EXPECT_EQ(screen.lastCellScrolls(), 0);
+    EXPECT_EQ(readFile(board.spool() / "Sir_Jd" / "JD.APP"), kCoderFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CallerOfFewRows, ::testing::Values(25, 24),
+                         [](const ::testing::TestParamInfo<int>& p) {
+                             return "Rows" + std::to_string(p.param);
+                         });
+
 // Two callers on two nodes at once, with the same initials: each file in its own folder.
 TEST(DoorOverSocket, TwoCallersAtOnceWithTheSameInitials) {
     const ScratchDir shared;

@@ -17,7 +17,6 @@ namespace obc::test {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kDown = "\x1b[B";
-constexpr std::string_view kCoderFormTitle = "│Coder Infoform│";
 
 // The names of what a folder holds.
 using Names = std::set<std::string>;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/program_texts.hpp"
 #include "support/counting_pty.hpp"
 
 namespace obc::test {
@@ -20,7 +21,7 @@ TEST(HugeTerminal, OutputFollowsThePictureNotTheTerminal) {
     for (const char* term : {"xterm-256color", "screen"}) {
         SCOPED_TRACE(term);
         CountingPty pty(65535, 65535, environmentWith(term));
-        ASSERT_TRUE(pty.waitFor("aPPLY FoR DiSTRo")) << pty.bytes() << " bytes sent";
+        ASSERT_TRUE(pty.waitFor(words(kDistroLine))) << pty.bytes() << " bytes sent";
         pty.waitForQuiet(200ms);
         // The title's fades send about 12 kB; one screenful of blanks would be 4 GB.
         EXPECT_LE(pty.bytes(), 128u * 1024u);
@@ -38,7 +39,7 @@ TEST(HugeTerminal, OutputFollowsThePictureNotTheTerminal) {
 
         pty.mark();
         pty.press("\x1b");
-        EXPECT_TRUE(pty.waitFor("You aBoRTeD Me!"));
+        EXPECT_TRUE(pty.waitFor(words(kAbortNotice)));
         const auto status = pty.waitForEnd();
         ASSERT_TRUE(status) << "still running after Esc";
         EXPECT_TRUE(status->exited() && status->exitCode() == 0) << status->describe();

@@ -42,6 +42,34 @@ namespace {
                                          << session.screenDump();
 }
 
+// konsole at 80 by 24 (modelled: a request to grow resizes its pty at once, its window stays 24
+// rows high) is not asked to grow: the view shows the form from its top with the marker of rows
+// hidden below, and the name is typed in sight. xterm itself is asked.
+TEST(SmallTerminal, AWindowThatDoesNotGrowIsNotAskedAndShowsTheView) {
+    SessionOptions konsole = terminalOfSize(24, 80);
+    konsole.growsPtyOnly = true;
+    konsole.environment = terminalEnvironment(std::filesystem::temp_directory_path());
+    konsole.environment.push_back("KONSOLE_VERSION=230805");
+    PtySession session(konsole);
+    ASSERT_TRUE(waitsToSee(session, {"aPPLY FoR DiSTRo"}));
+    session.press(keys::kEnter);
+    ASSERT_TRUE(waitsToSee(session, {"│Distro Infoform│", "Name:"}));
+    session.type("Jo Dee");
+    ASSERT_TRUE(waitsToSee(session, {"Name:                 [Jo Dee...."}));
+    EXPECT_TRUE(cursorOnRowOf(session, "[Jo Dee"));
+    EXPECT_EQ(session.find("│Distro Infoform│")->first, 1) << session.screenDump();
+    EXPECT_EQ(session.textAt(23, 79, 1), "▼") << session.screenDump();
+    EXPECT_EQ(session.output().find("\x1b[8;30;80t"), std::string::npos) << "no request to grow";
+    session.press(keys::kEsc);
+
+    SessionOptions xterm = terminalOfSize(24, 80);
+    xterm.environment = terminalEnvironment(std::filesystem::temp_directory_path());
+    xterm.environment.push_back("XTERM_VERSION=XTerm(390)");
+    PtySession asked(xterm);
+    ASSERT_TRUE(waitsToSee(asked, {"aPPLY FoR DiSTRo"}));
+    EXPECT_NE(asked.output().find("\x1b[8;30;80t"), std::string::npos);
+}
+
 struct Asked {
     std::string_view answer;
     std::vector<std::string_view> seen;  // what the terminal shows once the answer is typed
@@ -55,16 +83,16 @@ TEST(SmallTerminal, WholeCoderRunAt80By24) {
     options.separateOutputStreams = true;
     PtySession session(options);
     ASSERT_TRUE(
-        waitsToSee(session, {"aPPLY FoR DiSTRo", "uSe Da uP AND DoWN CuRSoR KeYS To SCRoLL",
+        waitsToSee(session, {words(kDistroLine), "uSe Da uP AND DoWN CuRSoR KeYS To SCRoLL",
                              "eSC KeY To ABoRT!", "oBSiDiAN Couriers Application Generator!"}));
     EXPECT_EQ(session.textAt(0, 79, 1), "▲") << "the credit above is hidden";
     session.press(keys::kDown);
-    ASSERT_TRUE(waitsToSee(session, {"aPPLY FoR CoDeR"}));
+    ASSERT_TRUE(waitsToSee(session, {words(kCoderLine)}));
     session.press(keys::kEnter);
 
     const std::string_view why = "why do u wish to join oBSiDiAN COURiERS?";
     const std::vector<Asked> asked = {
-        {"n", {"│Coder Infoform│", "Name:                 [n..."}, "[n..."},
+        {"n", {kCoderFormTitle, "Name:                 [n..."}, "[n..."},
         {"a", {"Alias:                [a..."}, "[a..."},
         {"Zx", {"Initials:             [Zx......]", "max 8 char.)"}, "[Zx..."},
         {"C", {"Language(s) you       [C.......]", "program in:"}, "[C..."},
@@ -115,7 +143,7 @@ TEST(SmallTerminal, WholeCoderRunAt80By24) {
 // unseen; it waits, and aborts once the picture is back.
 TEST(SmallTerminal, EscTypedWhileTheNoticeShowsWaitsForThePicture) {
     PtySession session(terminalOfSize(24, 80));
-    ASSERT_TRUE(waitsToSee(session, {"aPPLY FoR DiSTRo"}));
+    ASSERT_TRUE(waitsToSee(session, {words(kDistroLine)}));
     session.resize(23, 80);
     ASSERT_TRUE(waitsToSee(session, {"Please make this window at least 80x24 (it is 80x23)"}));
     session.press(keys::kEsc);
@@ -124,7 +152,7 @@ TEST(SmallTerminal, EscTypedWhileTheNoticeShowsWaitsForThePicture) {
     EXPECT_TRUE(session.shows("Please make this window")) << session.screenDump();
 
     session.resize(24, 80);
-    EXPECT_TRUE(waitsToSee(session, {"You aBoRTeD Me!"}));
+    EXPECT_TRUE(waitsToSee(session, {words(kAbortNotice)}));
     const auto status = session.waitForEnd();
     ASSERT_TRUE(status) << session.screenDump();
     EXPECT_TRUE(status->exited() && status->exitCode() == 0) << status->describe();
@@ -134,9 +162,9 @@ TEST(SmallTerminal, EscTypedWhileTheNoticeShowsWaitsForThePicture) {
 // in order, until the picture is back; then it fills the answers it was typed for.
 TEST(SmallTerminal, KeysTypedWhileTheNoticeShowsWaitForThePicture) {
     PtySession session(terminalOfSize(24, 80));
-    ASSERT_TRUE(waitsToSee(session, {"aPPLY FoR DiSTRo"}));
+    ASSERT_TRUE(waitsToSee(session, {words(kDistroLine)}));
     session.press(keys::kEnter);
-    ASSERT_TRUE(waitsToSee(session, {"│Distro Infoform│"}));
+    ASSERT_TRUE(waitsToSee(session, {kDistroFormTitle}));
     session.resize(24, 70);
     ASSERT_TRUE(waitsToSee(session, {"Please make this window at least 80x24 (it is 70x24)"}));
     session.type("abc");
@@ -162,10 +190,10 @@ TEST(SmallTerminal, KeysTypedWhileTheNoticeShowsWaitForThePicture) {
 // A failure after the last answer at 80 by 25: the report and its prompt stand in the view.
 TEST(SmallTerminal, FailureReportAndItsPromptStandInTheView) {
     PtySession session(terminalOfSize(25, 80));
-    ASSERT_TRUE(waitsToSee(session, {"aPPLY FoR DiSTRo"}));
+    ASSERT_TRUE(waitsToSee(session, {words(kDistroLine)}));
     session.press(keys::kUp);
     session.press(keys::kEnter);
-    ASSERT_TRUE(waitsToSee(session, {"│Courier Infoform│"}));
+    ASSERT_TRUE(waitsToSee(session, {kCourierFormTitle}));
     for (std::string_view answer : {"n", "a", "a.b", "", "", "", "", "", "", "last"}) {
         session.type(answer);
         session.press(keys::kEnter);

@@ -24,11 +24,13 @@ TEST(Startup, WithoutAControllingTerminalEndsAtOnceWithAMessage) {
 }
 
 constexpr const char* kUsageLine =
-    "usage: obc-appgen [--window] [--font FILE] | --door FILE [--spool DIR] [--idle MINUTES] | "
-    "--help | --version\n";
+    "usage: obc-appgen [--plain] | [--window] [--font FILE] | --door FILE [--spool DIR] [--idle "
+    "MINUTES] "
+    "[--board-port PORT] [--caller-charset cp437|utf-8] [--plain] | --help | --version\n";
 constexpr const char* kHelpText =
-    "usage: obc-appgen [--window] [--font FILE] | --door FILE [--spool DIR] [--idle MINUTES] | "
-    "--help | --version\n"
+    "usage: obc-appgen [--plain] | [--window] [--font FILE] | --door FILE [--spool DIR] [--idle "
+    "MINUTES] "
+    "[--board-port PORT] [--caller-charset cp437|utf-8] [--plain] | --help | --version\n"
     "\n"
     "The oBSiDiAN Couriers application generator. Run it without arguments on a terminal of at\n"
     "least 80 by 30 characters: choose the position you apply for, fill in the form, and the\n"
@@ -40,6 +42,12 @@ constexpr const char* kHelpText =
     "               terminal but a display, the window opens by itself.\n"
     "  --font FILE  the window's 8 by 16 PSF console font (gzip-compressed or not) in place of\n"
     "               /usr/share/consolefonts/default8x16.psf.gz; implies --window.\n"
+    "  --plain      tell the run line by line, for a screen reader, a braille display or a\n"
+    "               script: each text on a line of its own, each field's label before its\n"
+    "               answer, no cursor movement, colour or picture. Chosen by itself on a\n"
+    "               terminal that cannot place the cursor (TERM=dumb), and for a door's\n"
+    "               caller whose drop file says ASCII; with --door, for every caller. In the\n"
+    "               kind selector Space, + or n go to the next kind, Backspace, - or p back.\n"
     "  --door FILE  run as a door of a bulletin board for the caller that the board's drop file\n"
     "               FILE describes (DOOR32.SYS, DOOR.SYS or DORINFOn.DEF), on the connection it\n"
     "               names; the application lands in the caller's own folder of the spool.\n"
@@ -48,6 +56,11 @@ constexpr const char* kHelpText =
     "  --idle MINUTES\n"
     "               end a door's run after so many minutes without a key (default 10; a\n"
     "               decimal number such as 0.5; 0 for no limit).\n"
+    "  --board-port PORT\n"
+    "               the door connects to the board's socket for the caller on this port of\n"
+    "               the loopback (127.0.0.1 or ::1), in place of the drop file's connection.\n"
+    "  --caller-charset cp437|utf-8\n"
+    "               the caller's character set, in place of asking the caller's terminal.\n"
     "  --help       show this text.\n"
     "  --version    show the program's version.\n";
 

@@ -7,17 +7,15 @@
 namespace obc::test {
 namespace {
 
-// A terminal that cannot place the cursor, or of a type nothing tells about, is refused at once:
-// a message on standard error, status 1, and not one byte to the terminal.
-TEST(TerminalRefused, ATerminalThatCannotPlaceTheCursorIsLeftUntouched) {
+// A terminal of a type nothing tells about is refused at once: a message on standard error,
+// status 1, and not one byte to the terminal. (One that cannot place the cursor gets the plain
+// mode: tests/e2e/plain_mode_test.cpp.)
+TEST(TerminalRefused, ATerminalOfNoKnownTypeIsLeftUntouched) {
     struct Case {
         const char* term;
         const char* message;
     };
     const Case cases[] = {
-        {"TERM=dumb",
-         "obc-appgen: this terminal (TERM=dumb) cannot place the cursor; a full-screen terminal "
-         "is needed\n"},
         {"TERM=no-such-terminal",
          "obc-appgen: the terminal type \"no-such-terminal\" is not in the terminal database; set "
          "TERM to this terminal's type\n"},

@@ -16,6 +16,7 @@ struct Expected {
     std::optional<std::string> door = std::nullopt;
     std::optional<std::string> spool = std::nullopt;
     std::optional<double> idleMinutes = std::nullopt;
+    bool plain = false;
 };
 
 TEST(CommandLine, KnowsTheWindowTheFontTheDoorHelpAndVersion) {
@@ -51,6 +52,17 @@ TEST(CommandLine, KnowsTheWindowTheFontTheDoorHelpAndVersion) {
         {{"obc-appgen", "--idle=0", "--door", "d"}, {CommandAction::run, false, {}, "d", {}, 0}},
         {{"obc-appgen", "--door", "d", "--idle", "1440"},
          {CommandAction::run, false, {}, "d", {}, 1440}},
+        // Minutes read as the nearest double, as written.
+        {{"obc-appgen", "--door", "d", "--idle", "0.1"},
+         {CommandAction::run, false, {}, "d", {}, 0.1}},
+        {{"obc-appgen", "--door", "d", "--idle", "002.50"},
+         {CommandAction::run, false, {}, "d", {}, 2.5}},
+        {{"obc-appgen", "--door", "d", "--idle", "1440.000000000000000000001"},
+         {CommandAction::run, false, {}, "d", {}, 1440}},
+        {{"obc-appgen", "--door", "d", "--idle", "7."},
+         {CommandAction::run, false, {}, "d", {}, 7}},
+        {{"obc-appgen", "--door", "d", "--idle", ".25"},
+         {CommandAction::run, false, {}, "d", {}, 0.25}},
         {{"obc-appgen", "--door"}, {CommandAction::usageError}},
         {{"obc-appgen", "--door="}, {CommandAction::usageError}},
         {{"obc-appgen", "--door", "a", "--door", "b"}, {CommandAction::usageError}},
@@ -61,9 +73,20 @@ TEST(CommandLine, KnowsTheWindowTheFontTheDoorHelpAndVersion) {
         {{"obc-appgen", "--door", "d", "--idle", "-1"}, {CommandAction::usageError}},
         {{"obc-appgen", "--door", "d", "--idle", "1e3"}, {CommandAction::usageError}},
         {{"obc-appgen", "--door", "d", "--idle", "1441"}, {CommandAction::usageError}},
+        {{"obc-appgen", "--door", "d", "--idle", "1440.0000000001"}, {CommandAction::usageError}},
+        {{"obc-appgen", "--door", "d", "--idle", "12345678901234567890"},
+         {CommandAction::usageError}},
         {{"obc-appgen", "--door", "d", "--idle", "."}, {CommandAction::usageError}},
         {{"obc-appgen", "--door", "d", "--idle", "1.2.3"}, {CommandAction::usageError}},
         {{"obc-appgen", "--doorway", "d"}, {CommandAction::usageError}},
+        // The plain mode, on the terminal or for every caller of a door; never in the window.
+        {{"obc-appgen", "--plain"}, {.action = CommandAction::run, .plain = true}},
+        {{"obc-appgen", "--door", "d", "--plain"},
+         {.action = CommandAction::run, .door = "d", .plain = true}},
+        {{"obc-appgen", "--plain", "--plain"}, {CommandAction::usageError}},
+        {{"obc-appgen", "--plain", "--window"}, {CommandAction::usageError}},
+        {{"obc-appgen", "--font", "f", "--plain"}, {CommandAction::usageError}},
+        {{"obc-appgen", "--plain=yes"}, {CommandAction::usageError}},
     };
     for (const auto& c : cases) {
         std::string shown;
@@ -78,7 +101,34 @@ TEST(CommandLine, KnowsTheWindowTheFontTheDoorHelpAndVersion) {
             EXPECT_EQ(line.door, c.expected.door) << shown;
             EXPECT_EQ(line.spool, c.expected.spool) << shown;
             EXPECT_EQ(line.idleMinutes, c.expected.idleMinutes) << shown;
+            EXPECT_EQ(line.plain, c.expected.plain) << shown;
         }
+    }
+}
+
+// The board's port and the caller's character set: with the door only, each once, and only
+// values that mean something.
+TEST(CommandLineTest, BoardPortAndCallerCharsetGoWithTheDoor) {
+    const CommandLine line = parseCommandLine(std::vector<const char*>{
+        "obc-appgen", "--door", "d", "--board-port", "65535", "--caller-charset=utf-8"});
+    EXPECT_EQ(line.action, CommandAction::run);
+    EXPECT_EQ(line.boardPort, 65535);
+    EXPECT_EQ(line.callerCharset, CharacterSet::utf8);
+    EXPECT_EQ(parseCommandLine(std::vector<const char*>{"obc-appgen", "--door", "d",
+                                                        "--caller-charset", "cp437"})
+                  .callerCharset,
+              CharacterSet::cp437);
+    for (const std::vector<const char*>& refused : std::vector<std::vector<const char*>>{
+             {"obc-appgen", "--board-port", "2000"},
+             {"obc-appgen", "--caller-charset", "cp437"},
+             {"obc-appgen", "--door", "d", "--board-port", "0"},
+             {"obc-appgen", "--door", "d", "--board-port", "65536"},
+             {"obc-appgen", "--door", "d", "--board-port", "-1"},
+             {"obc-appgen", "--door", "d", "--board-port", "localhost:2000"},
+             {"obc-appgen", "--door", "d", "--board-port", "1", "--board-port", "2"},
+             {"obc-appgen", "--door", "d", "--caller-charset", "latin1"},
+             {"obc-appgen", "--door", "d", "--caller-charset", "UTF8"}}) {
+        EXPECT_EQ(parseCommandLine(refused).action, CommandAction::usageError) << refused[2];
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/console.hpp"
+#include "e2e/program_texts.hpp"
 #include "run/run_driver.hpp"
 #include "support/picture.hpp"
 #include "support/read_file.hpp"
@@ -155,7 +156,7 @@ TEST_F(RunTest, EscInTheSelectorEndsWithStatusZeroAndNoFile) {
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(filesLeft().empty());
     EXPECT_FALSE(device.inColourMode());
-    EXPECT_EQ(device.lastPicture().rowText(14).substr(27, 27), "      You aBoRTeD Me!      ");
+    EXPECT_EQ(device.lastPicture().rowText(14).substr(27, 27), kAbortNotice);
     EXPECT_EQ(standardOutput(), "");
 }
 
@@ -227,7 +228,7 @@ TEST_P(Restart, EmptyInitialsShowTheNoticeAndStartAgainFromTheTitle) {
         findPicture(device, 2, kDistroTitle, secondTitle) < device.pictures().size();
     EXPECT_EQ(formShown, c.formShown);
     if (!c.formShown) {
-        EXPECT_EQ(device.lastPicture().rowText(14).substr(27, 27), "      You aBoRTeD Me!      ");
+        EXPECT_EQ(device.lastPicture().rowText(14).substr(27, 27), kAbortNotice);
     }
 }
 

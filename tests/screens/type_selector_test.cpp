@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/program_texts.hpp"
 #include "screens/title_screen.hpp"
 #include "screens/type_selector.hpp"
 #include "screens_fixture.hpp"
@@ -9,11 +10,6 @@
 
 namespace obc::test {
 namespace {
-
-const std::string kDistroLine = "     aPPLY FoR DiSTRo          ";
-const std::string kCoderLine = "     aPPLY FoR CoDeR           ";
-const std::string kCourierLine = "aPPLY FoR CouRieR PoSiTioN";
-const std::string kAbortNotice = "      You aBoRTeD Me!      ";
 
 // The title screen with the abort notice in colour 3 over the selector's line.
 Picture abortPicture() {
@@ -52,7 +48,7 @@ struct CycleCase {
     friend void PrintTo(const CycleCase& c, std::ostream* os) { *os << c.name; }
     std::vector<KeyResult> keys;  // Enter follows
     AppKind chosen;
-    std::string line;
+    std::string_view line;
 };
 
 class Cycling : public TypeSelectorTest, public ::testing::WithParamInterface<CycleCase> {};
@@ -64,7 +60,7 @@ TEST_P(Cycling, ChoosesTheKindShownAndLeavesOnlyItsLine) {
     }
     device.key(key::kEnter);
     EXPECT_EQ(selectKind(console), KindChoice{c.chosen});
-    expectRow14(c.line, 2);
+    expectRow14(std::string(c.line), 2);
 }
 
 const KeyResult kF1 = extendedKey(scan::kF1);

@@ -1,6 +1,8 @@
 #include "support/fake_board.hpp"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -8,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <sstream>
@@ -55,6 +58,35 @@ bool wholeCommand(std::string_view command) {
     return verb < kWill || command.size() == 3;
 }
 
+// A TCP socket listening on an ephemeral port of 127.0.0.1.
+int loopbackListener() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd, 1) != 0) {
+        throwErrno("listening on the loopback");
+    }
+    return fd;
+}
+
+int portOf(int listener) {
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    return ntohs(address.sin_port);
+}
+
+// The door's connection, awaited for a while; -1 when none came (the door's end tells why).
+int acceptOne(int listener) {
+    pollfd watched{listener, POLLIN, 0};
+    if (::poll(&watched, 1, static_cast<int>(kPatience.count())) <= 0) {
+        return -1;
+    }
+    return ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+}
+
 }  // namespace
 
 std::vector<std::string> door32Lines(int handle, const std::string& realName,
@@ -82,13 +114,22 @@ std::string dropFileBytes(const std::vector<std::string>& lines) {
 
 // ---------------------------------------------------------------------------------------------
 
-CallerTerminal::CallerTerminal(int socket, int rows, int columns)
-    : socket_(socket), screen_(rows, columns) {}
+CallerTerminal::CallerTerminal(int socket, int rows, int columns, bool utf8)
+    : socket_(socket), utf8_(utf8), screen_(rows, columns, Wrap::immediate) {}
 
 bool CallerTerminal::pump(std::chrono::milliseconds timeout) {
     if (!reading_) {
         std::this_thread::sleep_for(timeout);
         return true;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    while (!heldReplies_.empty() && heldReplies_.front().first <= now) {
+        send(heldReplies_.front().second);
+        heldReplies_.erase(heldReplies_.begin());
+    }
+    if (!heldReplies_.empty()) {
+        timeout = std::min(timeout, std::chrono::ceil<std::chrono::milliseconds>(
+                                        heldReplies_.front().first - now));
     }
     pollfd watched{socket_, POLLIN, 0};
     if (::poll(&watched, 1, static_cast<int>(timeout.count())) <= 0) {
@@ -101,7 +142,13 @@ bool CallerTerminal::pump(std::chrono::milliseconds timeout) {
     }
     received_.append(buffer, static_cast<std::size_t>(got));
     take(std::string_view(buffer, static_cast<std::size_t>(got)));
-    send(screen_.takeReplies());
+    std::string replies = screen_.takeReplies();
+    if (replyDelay_.count() == 0) {
+        send(replies);
+    } else if (!replies.empty()) {
+        heldReplies_.emplace_back(std::chrono::steady_clock::now() + replyDelay_,
+                                  std::move(replies));
+    }
     return true;
 }
 
@@ -140,7 +187,7 @@ void CallerTerminal::take(std::string_view bytes) {
             pendingCommand_.clear();
         }
     }
-    screen_.feed(utf8FromIbm437(data));
+    screen_.feed(utf8_ ? data : utf8FromIbm437(data));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -167,7 +214,10 @@ FakeBoard::FakeBoard(Options options) {
         }
     }
     board_ = pair[0];
-    caller_.emplace(board_, 30, 80);
+    const int listener = options.boardPort ? loopbackListener() : -1;
+    if (!options.boardPort) {
+        caller_.emplace(board_, options.rows, options.columns, options.utf8Terminal);
+    }
     stderrPipe_ = errPipe[0];
 
     // The drop file in a node folder of its own, as boards keep them.
@@ -187,6 +237,9 @@ FakeBoard::FakeBoard(Options options) {
 
     std::vector<std::string> args{OBC_APPGEN_PATH, "--door", (node / "door32.sys").string()};
     args.insert(args.end(), options.arguments.begin(), options.arguments.end());
+    if (options.boardPort) {
+        args.insert(args.end(), {"--board-port", std::to_string(portOf(listener))});
+    }
     std::vector<std::string> env{"PATH=/usr/bin:/bin", "HOME=" + folder_.string(), "LANG=C.UTF-8",
                                  "TERM=pc3"};
     std::vector<char*> argv = pointers(args);
@@ -218,6 +271,12 @@ FakeBoard::FakeBoard(Options options) {
     if (spawned != 0) {
         errno = spawned;
         throwErrno("posix_spawn");
+    }
+    if (options.boardPort) {
+        ::close(board_);
+        board_ = acceptOne(listener);
+        ::close(listener);
+        caller_.emplace(board_, options.rows, options.columns, options.utf8Terminal);
     }
 }
 

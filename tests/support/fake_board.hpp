@@ -22,11 +22,13 @@ std::vector<std::string> door32Lines(int handle, const std::string& realName,
 std::string dropFileBytes(const std::vector<std::string>& lines);
 
 // A caller's BBS terminal at the far end of a telnet socket: what comes in is read as telnet
-// (commands answered as a client does: DO ECHO, DO SGA), the data as code page 437, and shown by
-// libvterm, which answers the door's questions (the cursor position report gives its size).
+// (commands answered as a client does: DO ECHO, DO SGA), the data as code page 437 (or as UTF-8,
+// as telnet in a Linux terminal reads it), and shown by libvterm, which answers the door's
+// questions (the cursor position report gives its size). It wraps as a BBS terminal does:
+// writing its last cell scrolls it (Wrap::immediate).
 class CallerTerminal {
 public:
-    CallerTerminal(int socket, int rows, int columns);
+    CallerTerminal(int socket, int rows, int columns, bool utf8 = false);
 
     // Reads what the door sent, waiting up to `timeout` for the first of it; false once the door
     // closed the socket or ended. Once the caller has stopped reading, it only waits.
@@ -36,6 +38,8 @@ public:
     void send(std::string_view bytes);
     // Sends what the socket takes now, without waiting; the rest is dropped.
     void sendNow(std::string_view bytes);
+    // The terminal's answers go out `delay` after the question came, as over a slow line.
+    void delayReplies(std::chrono::milliseconds delay) { replyDelay_ = delay; }
     const VtermScreen& screen() const { return screen_; }
     // Every byte the door sent, telnet's own included.
     const std::string& received() const { return received_; }
@@ -46,11 +50,15 @@ private:
     void take(std::string_view bytes);
 
     int socket_;
+    bool utf8_;
     VtermScreen screen_;
     std::string received_;
     std::string commands_;
     std::string pendingCommand_;
     bool reading_ = true;
+    std::chrono::milliseconds replyDelay_{0};
+    // Answers held back by the delay, with the time each is due.
+    std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> heldReplies_;
 };
 
 // A board that starts the door for one caller on a socket: the drop file written into a node
@@ -68,6 +76,14 @@ public:
         std::vector<std::string> dropFile = {};
         // The send and receive buffers of both ends of the socket, in bytes; 0: the system's.
         int socketBuffer = 0;
+        // The caller's terminal.
+        int rows = 30;
+        int columns = 80;
+        // The caller's terminal reads UTF-8.
+        bool utf8Terminal = false;
+        // The board listens on a port of the loopback for the door to connect to (--board-port),
+        // as ENiGMA's socket doors do, and hands over no handle.
+        bool boardPort = false;
     };
 
     explicit FakeBoard(Options options);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -182,6 +183,7 @@ PtySession::PtySession(SessionOptions options)
       columns_(options.columns),
       cp437Terminal_(options.cp437Terminal),
       featureAnswer_(options.featureAnswer) {
+    growsPtyOnly_ = options.growsPtyOnly;
     if (options.workingDirectory.empty()) {
         scratch_ = std::make_unique<ScratchDir>();
         cwd_ = scratch_->path();
@@ -191,7 +193,7 @@ PtySession::PtySession(SessionOptions options)
     if (options.environment.empty()) {
         options.environment = terminalEnvironment(cwd_);
     }
-    screen_ = std::make_unique<VtermScreen>(rows_, columns_);
+    screen_ = std::make_unique<VtermScreen>(rows_, columns_, options.wrap);
     screen_->feed(std::string(kShellLine) + "\r\n");
     start(options);
 }
@@ -316,6 +318,27 @@ void PtySession::readTerminal(Clock::time_point at) {
             writeAll(master_, featureAnswer_);
         }
         answerQueries();
+        if (growsPtyOnly_) {
+            growPtyAsAsked();
+        }
+    }
+}
+
+// The request is CSI 8 ; rows ; columns t; a cursor position of row 8 starts the same way.
+void PtySession::growPtyAsAsked() {
+    for (std::size_t at = output_.find("\x1b[8;", grownFrom_); at != std::string::npos;
+         at = output_.find("\x1b[8;", at + 1)) {
+        if (output_.find_first_not_of("0123456789;", at + 4) == std::string::npos) {
+            return;  // the rest of the sequence is still to come
+        }
+        int rows = 0;
+        int columns = 0;
+        char final = 0;
+        if (std::sscanf(output_.c_str() + at, "\x1b[8;%d;%d%c", &rows, &columns, &final) == 3 &&
+            final == 't') {
+            resizeTerminalOnly(rows, columns);
+        }
+        grownFrom_ = at + 1;
     }
 }
 

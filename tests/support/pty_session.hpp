@@ -75,6 +75,13 @@ struct SessionOptions {
     // The terminal reads code page 437, as a PC's or a BBS terminal does: the program's output
     // goes to the emulator through a code page 437 decoder (control bytes stay controls).
     bool cp437Terminal = false;
+    // How the terminal wraps after its last column: a BBS terminal moves on at once.
+    Wrap wrap = Wrap::deferred;
+    // The terminal takes a request to grow (CSI 8 ; rows ; columns t) as konsole does, and as
+    // a terminal whose window manager refuses its window a new size may: the pty takes the size
+    // asked for at once (the program gets its SIGWINCH), while the window, the emulator here,
+    // keeps its rows.
+    bool growsPtyOnly = false;
     // Not empty: what the terminal answers to a BBS terminal's feature query (CSI < c), which
     // the emulator does not know.
     std::string featureAnswer;
@@ -178,6 +185,8 @@ private:
     // Reads whatever the program wrote, waiting up to `timeout` for the first of it.
     void pump(Millis timeout);
     void readTerminal(Clock::time_point at);
+    // Resizes the pty alone as a request to grow in the output since the last one asks.
+    void growPtyAsAsked();
     void readPipe(int& fd, std::string& into);
     void answerQueries();
     std::optional<ChildStatus> reap(int flags);
@@ -186,6 +195,8 @@ private:
     std::unique_ptr<ScratchDir> scratch_;
     std::filesystem::path cwd_;
     std::unique_ptr<VtermScreen> screen_;
+    bool growsPtyOnly_ = false;
+    std::size_t grownFrom_ = 0;  // where in the output to look for the next request
     int master_ = -1;
     bool masterEnded_ = false;
     bool stalled_ = false;

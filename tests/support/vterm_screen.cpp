@@ -58,7 +58,8 @@ struct VtermScreen::Callbacks {
     }
 };
 
-VtermScreen::VtermScreen(int rows, int columns) : rows_(rows), columns_(columns) {
+VtermScreen::VtermScreen(int rows, int columns, Wrap wrap)
+    : rows_(rows), columns_(columns), wrap_(wrap) {
     vterm_ = vterm_new(rows, columns);
     if (vterm_ == nullptr) {
         throw std::runtime_error("libvterm could not make a terminal");
@@ -87,8 +88,83 @@ VtermScreen::~VtermScreen() {
 }
 
 void VtermScreen::feed(std::string_view bytes) {
-    vterm_input_write(vterm_, bytes.data(), bytes.size());
+    if (wrap_ == Wrap::immediate) {
+        feedImmediate(bytes);
+    } else {
+        write(bytes);
+    }
     vterm_screen_flush_damage(screen_);
+}
+
+void VtermScreen::write(std::string_view bytes) {
+    if (!bytes.empty()) {
+        vterm_input_write(vterm_, bytes.data(), bytes.size());
+    }
+}
+
+void VtermScreen::feedImmediate(std::string_view bytes) {
+    std::size_t pending = 0;  // the start of what is not yet written
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (scan_ != Scan::ground) {
+            scanSequence(byte);
+            continue;
+        }
+        if (byte == 0x1b) {
+            scan_ = Scan::escape;
+            continue;
+        }
+        if (byte < 0x20 || byte == 0x7f || (byte >= 0x80 && byte < 0xc0)) {
+            continue;  // a control, or the rest of a UTF-8 character
+        }
+        std::size_t end = i + 1;  // the glyph's UTF-8 bytes
+        while (end < bytes.size() && (static_cast<unsigned char>(bytes[end]) & 0xc0) == 0x80) {
+            ++end;
+        }
+        write(bytes.substr(pending, i - pending));
+        const TerminalPosition before = cursor();
+        write(bytes.substr(i, end - i));
+        if (autowrap_ && before.column == columns_ - 1) {
+            lastCellScrolls_ += before.row == rows_ - 1 ? 1 : 0;
+            write("\r\n");
+        }
+        pending = end;
+        i = end - 1;
+    }
+    write(bytes.substr(pending));
+}
+
+void VtermScreen::scanSequence(unsigned char byte) {
+    switch (scan_) {
+        case Scan::escape:
+            if (byte == '[') {
+                scan_ = Scan::csi;
+                csi_.clear();
+            } else if (byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X') {
+                scan_ = Scan::string;
+            } else if (byte >= 0x30) {
+                scan_ = Scan::ground;
+            }
+            return;
+        case Scan::csi:
+            if (byte >= 0x40) {
+                if (csi_ == "?7" && (byte == 'h' || byte == 'l')) {
+                    autowrap_ = byte == 'h';
+                }
+                scan_ = Scan::ground;
+            } else {
+                csi_.push_back(static_cast<char>(byte));
+            }
+            return;
+        case Scan::string:
+            scan_ = byte == 0x1b ? Scan::stringEscape : byte == 0x07 ? Scan::ground : Scan::string;
+            return;
+        case Scan::stringEscape:
+            scan_ = byte == '\\' ? Scan::ground : Scan::string;
+            return;
+        case Scan::ground:
+            return;
+    }
 }
 
 void VtermScreen::resize(int rows, int columns) {

@@ -55,10 +55,22 @@ struct TerminalPen {
 
 enum class TerminalCursorShape { block, underline, bar };
 
+// How a terminal wraps after a glyph written into its last column.
+enum class Wrap {
+    // xterm's way, and libvterm's: the cursor waits in the last column, and only the next glyph
+    // goes to the next row (terminfo's xenl).
+    deferred,
+    // A BBS terminal's way, modelled on SyncTERM's cterm (its last column flag is off unless the
+    // board turns it on with its own CSI = 4 h), as ANSI.SYS and qodem do: the cursor moves to
+    // the next row at once, and writing the last cell of the last row scrolls the whole screen
+    // up a row. Autowrap off (CSI ? 7 l, which cterm honours) stops both.
+    immediate,
+};
+
 // A terminal emulator (libvterm) in UTF-8 mode with an alternate screen: bytes in, cells out.
 class VtermScreen {
 public:
-    VtermScreen(int rows, int columns);
+    VtermScreen(int rows, int columns, Wrap wrap = Wrap::deferred);
     ~VtermScreen();
     VtermScreen(const VtermScreen&) = delete;
     VtermScreen& operator=(const VtermScreen&) = delete;
@@ -84,6 +96,9 @@ public:
     bool altScreen() const { return altScreen_; }
     TerminalPen pen() const;
     int bells() const { return bells_; }
+    // How many times a glyph written into the last cell of the last row scrolled the screen (a
+    // terminal of immediate wrap only).
+    int lastCellScrolls() const { return lastCellScrolls_; }
 
     // What the terminal answered to queries (device attributes, cursor position reports) since the
     // last call, for a harness that passes the answers on to the program.
@@ -91,6 +106,15 @@ public:
 
 private:
     struct Callbacks;
+    // Where the scan of the bytes for glyphs stands: between sequences, after an ESC, inside a
+    // CSI, or inside a string (OSC, DCS, ...) up to its end.
+    enum class Scan { ground, escape, csi, string, stringEscape };
+
+    void write(std::string_view bytes);
+    // Feeds glyph by glyph, each written into the last column followed by a move to the next
+    // row's start (a CR LF, which scrolls at the bottom).
+    void feedImmediate(std::string_view bytes);
+    void scanSequence(unsigned char byte);
 
     int rows_;
     int columns_;
@@ -103,6 +127,11 @@ private:
     bool altScreen_ = false;
     int bells_ = 0;
     std::string replies_;
+    Wrap wrap_;
+    Scan scan_ = Scan::ground;
+    std::string csi_;       // the parameters of the CSI being scanned
+    bool autowrap_ = true;  // DECAWM
+    int lastCellScrolls_ = 0;
 };
 
 }  // namespace obc::test

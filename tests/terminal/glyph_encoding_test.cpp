@@ -99,16 +99,17 @@ TEST(GlyphEncodingTest, NoGlyphEverGoesOutAsAControl) {
     }
 }
 
-// The set is switched only where it must be: not for blanks and capitals, which show the same
-// in either, and back to ASCII for the letters that line drawing would change.
-TEST(GlyphEncodingTest, LineDrawingIsSwitchedOnlyWhereItChangesAGlyph) {
+// Each glyph goes out in the set it needs, the switch right before the first glyph of the other
+// set: blanks and capitals too go out in ASCII (st shows a C in line drawing as an arrow, mlterm
+// a blank as an empty box), and lines that follow each other share one switch.
+TEST(GlyphEncodingTest, LineDrawingIsSwitchedBeforeTheFirstGlyphOfTheOtherSet) {
     GlyphEncoding encoding(CharacterSet::ascii, kXtermLines);
     std::string out;
-    for (int glyph : {0xDA, 0xC4, int{' '}, int{'A'}, 0xBF, int{'a'}, 0xC4}) {
+    for (int glyph : {0xDA, 0xC4, int{' '}, int{'A'}, 0xBF, int{'a'}, 0xC4, int{'C'}}) {
         encoding.append(out, static_cast<std::uint8_t>(glyph));
     }
     encoding.endLineDrawing(out);
-    EXPECT_EQ(out, "\x1b(0lq Ak\x1b(Ba\x1b(0q\x1b(B");
+    EXPECT_EQ(out, "\x1b(0lq\x1b(B A\x1b(0k\x1b(Ba\x1b(0q\x1b(BC");
 }
 
 }  // namespace

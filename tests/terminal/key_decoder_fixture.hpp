@@ -14,7 +14,8 @@ using Kind = DecodedInput::Kind;
 
 // One result as a readable word, for comparisons and failure messages: "a", "^C" for control
 // keys ("^?" for 127), "x152" for an extended key, "#130" for typed text from 127 and below 32
-// ("#21" is the section sign), "down", "refused", "protocol 3", "at 25;80", "palette".
+// ("#21" is the section sign), "down", "refused", "protocol 3", "at 25;80", "palette",
+// "style 2".
 inline std::string describe(const DecodedInput& input) {
     switch (input.kind) {
         case Kind::keyDown:
@@ -29,6 +30,8 @@ inline std::string describe(const DecodedInput& input) {
             return "at " + input.key;
         case Kind::paletteSettable:
             return "palette";
+        case Kind::cursorStyle:
+            return "style " + input.key;
         case Kind::key:
         case Kind::text:
             break;

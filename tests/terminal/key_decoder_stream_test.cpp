@@ -37,6 +37,8 @@ bool isDefinedResult(const DecodedInput& input) {
             return k.empty();
         case Kind::cursorPosition:
             return false;  // only from a board caller's terminal
+        case Kind::cursorStyle:
+            return k.size() == 1 && k[0] >= '0' && k[0] <= '6';
         case Kind::keyboardProtocol:
             return !k.empty() &&
                    std::all_of(k.begin(), k.end(), [](char c) { return c >= '0' && c <= '9'; });

@@ -97,5 +97,28 @@ TEST_F(RendererViewTest, CursorStandsAtItsRowInTheView) {
     EXPECT_EQ(terminal.cursor().column, 1);
 }
 
+// A terminal that does not defer the wrap scrolls when its last cell is written (a BBS terminal
+// modelled on SyncTERM's): that cell is never written, by the picture, the marker (one cell to
+// its left instead) or the blanks painted where erasing does not paint black.
+TEST(RendererLastCell, NeverWrittenOnATerminalThatDoesNotDeferTheWrap) {
+    TerminalProfile profile = colourProfile(ColourModel::trueColour, false);
+    profile.defersWrap = false;
+    for (const int rows : {24, 30}) {
+        SCOPED_TRACE(rows);
+        Renderer renderer(profile);
+        VtermScreen terminal(rows, 80, Wrap::immediate);
+        renderer.invalidate(Placement::centred(rows, 80));
+        Screen screen = formPicture();
+        put(screen, rows, 76, "EDGE!", 1);
+        screen.focus = {1, 5};
+        std::string out;
+        renderer.render(screen, CursorShape::hidden, out);
+        terminal.feed(out);
+        EXPECT_EQ(terminal.lastCellScrolls(), 0);
+        EXPECT_EQ(terminal.rowText(0), "┌───┐");
+        EXPECT_EQ(terminal.text(rows - 1, 74, 6), rows == 24 ? " EDG▼ " : " EDGE ");
+    }
+}
+
 }  // namespace
 }  // namespace obc::test

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "console/terminal/profile/terminal_choice.hpp"
 #include "console/terminal/profile/terminal_facts.hpp"
@@ -29,12 +30,14 @@ constexpr Entry kVt220{true, true, 0, false};
 constexpr Entry kAnsi{true, true, 8, false};
 constexpr Entry kDumb{true, false, 0, false};
 
-// Refused, or the colour model and whether erasing paints black.
+// Refused, or the colour model and whether erasing paints black, or the plain mode.
 struct Outcome {
     std::optional<ColourModel> colours;
     bool backgroundErase = false;
+    bool plain = false;
 };
 constexpr Outcome kRefused{};
+constexpr Outcome kPlain{ColourModel::colours16, false, true};
 
 TEST(TerminalChoiceTest, EnvironmentAndDatabaseChooseTheColourModel) {
     struct Case {
@@ -85,10 +88,12 @@ TEST(TerminalChoiceTest, EnvironmentAndDatabaseChooseTheColourModel) {
         {"linux", "", "", none, kLinux, {linuxConsole, true}},
         {"vt220", "", "", none, kVt220, {colours16, false}},
         {"ansi", "", "", none, kAnsi, {colours16, false}},
-        // Terminals that cannot place the cursor, or of a type nothing tells about.
-        {"dumb", "", "", none, kDumb, kRefused},
-        {"dumb", "truecolor", "", none, kDumb, kRefused},
-        {"glasstty", "", "", none, kDumb, kRefused},
+        // Terminals that cannot place the cursor are told the run line by line.
+        {"dumb", "", "", none, kDumb, kPlain},
+        {"dumb", "truecolor", "", none, kDumb, kPlain},
+        {"dumb", "", "", none, kUnknown, kPlain},
+        {"glasstty", "", "", none, kDumb, kPlain},
+        // Terminals of a type nothing tells about.
         {"", "", "", none, kUnknown, kRefused},
         {"foo", "", "", none, kUnknown, kRefused},
         {"foo", "", "", screen, kUnknown, kRefused},
@@ -111,6 +116,7 @@ TEST(TerminalChoiceTest, EnvironmentAndDatabaseChooseTheColourModel) {
             ASSERT_TRUE(c.outcome.colours.has_value());
             EXPECT_EQ(profile.colours, *c.outcome.colours);
             EXPECT_EQ(profile.backgroundErase, c.outcome.backgroundErase);
+            EXPECT_EQ(profile.plain, c.outcome.plain);
         } catch (const TerminalUnavailable& refusal) {
             // A reason of its own; main puts the program's name in front of it.
             const std::string why = refusal.what();
@@ -118,6 +124,33 @@ TEST(TerminalChoiceTest, EnvironmentAndDatabaseChooseTheColourModel) {
             EXPECT_FALSE(why.empty());
             EXPECT_FALSE(why.starts_with("obc-appgen")) << why;
         }
+    }
+}
+
+// A grow is asked only of xterm itself (it sets XTERM_VERSION), with no multiplexer between:
+// konsole, whose TERM is xterm's too, takes the size at once while its window stays as it was.
+TEST(TerminalChoiceTest, OnlyXtermItselfIsAskedToGrow) {
+    struct Case {
+        const char* xtermVersion;
+        Multiplexer multiplexer;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"XTerm(390)", Multiplexer::none, true},
+        {"", Multiplexer::none, false},
+        {"XTerm(390)", Multiplexer::tmux, false},
+        {"XTerm(390)", Multiplexer::screen, false},
+    };
+    for (const Case& c : cases) {
+        TerminalFacts facts;
+        facts.term = "xterm-256color";
+        facts.xtermVersion = c.xtermVersion;
+        facts.multiplexer = c.multiplexer;
+        facts.known = true;
+        facts.placesCursor = true;
+        facts.colours = 256;
+        EXPECT_EQ(chooseProfile(facts).showsGrow, c.asked)
+            << c.xtermVersion << " in " << static_cast<int>(c.multiplexer);
     }
 }
 
@@ -159,6 +192,35 @@ TEST(TerminalChoiceTest, LocaleAndTerminalChooseTheCharacters) {
         EXPECT_EQ(profile.characters, c.characters);
         EXPECT_EQ(profile.lineDrawing, c.lineDrawing ? "qqxx" : "");
         EXPECT_FALSE(profile.boardCaller);
+    }
+}
+
+// The plain mode keeps the locale's character set but never the line drawing, whose set switch
+// is an escape sequence.
+TEST(TerminalChoiceTest, ThePlainModeTakesTheLocalesCharactersWithoutLineDrawing) {
+    struct Case {
+        const char* codeset;
+        const char* term;
+        CharacterSet characters;
+    };
+    using enum CharacterSet;
+    const Case cases[] = {
+        {"UTF-8", "dumb", utf8},
+        {"ANSI_X3.4-1968", "dumb", ascii},
+        {"ISO-8859-1", "xterm", latin1},
+        {"IBM437", "xterm", cp437},
+    };
+    for (const auto& c : cases) {
+        TerminalFacts facts;
+        facts.term = c.term;
+        facts.known = true;
+        facts.codeset = c.codeset;
+        facts.lineDrawing = "qqxx";
+        SCOPED_TRACE(std::string(c.codeset) + " TERM=" + c.term);
+        const TerminalProfile profile = plainProfileFor(facts);
+        EXPECT_TRUE(profile.plain);
+        EXPECT_EQ(profile.characters, c.characters);
+        EXPECT_EQ(profile.lineDrawing, "");
     }
 }
 
@@ -204,6 +266,15 @@ TEST(TerminalFactsTest, DatabaseEntriesAreReadThroughTheTerminfoLibrary) {
         EXPECT_EQ(facts.backgroundErase, c.entry.backgroundErase);
         EXPECT_EQ(facts.lineDrawing, c.lineDrawing);
         EXPECT_EQ(facts.multiplexer, Multiplexer::none);
+    }
+    // The deferred wrap (xenl): xterm's, screen's and the Linux console's have it, the PC's
+    // ANSI terminals', which scroll when their last cell is written, do not.
+    const std::pair<const char*, bool> wraps[] = {
+        {"xterm", true}, {"screen", true}, {"linux", true}, {"ansi", false}, {"pcansi", false}};
+    for (const auto& [term, defers] : wraps) {
+        ::setenv("TERM", term, 1);
+        EXPECT_EQ(readTerminalFacts().defersWrap, defers) << term;
+        EXPECT_EQ(chooseProfile(readTerminalFacts()).defersWrap, defers) << term;
     }
 }
 

@@ -118,7 +118,8 @@ TEST(TerminalDeviceCaller, ALateFeatureAnswerStillBringsPaletteWrites) {
 
 // The size comes from the cursor position report, not from the pty's own size: at 80 by 24 the
 // picture's row 25 is hidden below the view (its marker, the triangle down, is a "v" for a board
-// caller, in column 80 of row 24), at 80 by 25 it is shown.
+// caller, in column 79 of row 24: column 80 is the last cell, which would scroll a BBS terminal),
+// at 80 by 25 it is shown.
 TEST(TerminalDeviceCaller, SizeIsTheReportedOneOr80By25WithoutAnAnswer) {
     Screen picture = callerPicture();
     picture.at(25, 1) = {'Z', 11};
@@ -127,8 +128,9 @@ TEST(TerminalDeviceCaller, SizeIsTheReportedOneOr80By25WithoutAnAnswer) {
         TerminalDevice device(pty.slave(), {boardCallerProfile(), false});
         enterAnswering(device, pty, "\x1b[<0c\x1b[24;80R");
         device.present(picture, CursorShape::hidden);
-        const std::string shown = pty.readUntil("\x1b[24;80H");
-        EXPECT_TRUE(inOrder(shown, {"\x1b[24;80H", "v"})) << shown;
+        const std::string shown = pty.readUntil("\x1b[24;79H");
+        EXPECT_TRUE(inOrder(shown, {"\x1b[24;79H", "v"})) << shown;
+        EXPECT_EQ(shown.find("\x1b[24;80H"), std::string::npos) << shown;
         EXPECT_EQ(shown.find('Z'), std::string::npos) << shown;
     }
     TerminalPty pty(30, 80);

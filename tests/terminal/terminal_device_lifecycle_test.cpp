@@ -21,7 +21,8 @@ constexpr std::string_view kAttributesOff = "\x1b[0m";
 constexpr std::string_view kClearScreen = "\x1b[2J";
 constexpr std::string_view kPasteOn = "\x1b[?2004h";
 constexpr std::string_view kPasteOff = "\x1b[?2004l";
-constexpr std::string_view kProtocolQuery = "\x1b[?u\x1b[c";
+// The keyboard protocol's flags, the cursor's style (DECRQSS for DECSCUSR), the attributes.
+constexpr std::string_view kProtocolQuery = "\x1b[?u\x1bP$q q\x1b\\\x1b[c";
 constexpr std::string_view kProtocolPush = "\x1b[>25u";
 constexpr std::string_view kProtocolPop = "\x1b[<u";
 constexpr std::string_view kGrowRequest = "\x1b[8;30;80t";
@@ -110,11 +111,14 @@ TEST(TerminalDeviceLifecycle, KeyboardProtocolIsPushedWhenOfferedAndPoppedFirst)
     EXPECT_EQ(again.find(kProtocolQuery), std::string::npos);
 }
 
-// A small terminal is asked once to grow; until it does, the notice stands in for the picture.
-// Once it grew, the picture shows, and the end gives the terminal its first size back.
+// A small terminal whose grow is seen (xterm) is asked once to grow; until it does, the notice
+// stands in for the picture. Once it grew, the picture shows, and the end gives the terminal its
+// first size back.
 TEST(TerminalDeviceLifecycle, SmallTerminalIsAskedToGrowAndGetsItsSizeBack) {
     TerminalPty pty(20, 60);
-    TerminalDevice device(pty.slave(), testOptions());
+    TerminalProfile xterm;
+    xterm.showsGrow = true;
+    TerminalDevice device(pty.slave(), {xterm, false});
     device.enterColourMode();
     EXPECT_NE(pty.readUntil(kGrowRequest).find(kGrowRequest), std::string::npos);
 
@@ -133,6 +137,47 @@ TEST(TerminalDeviceLifecycle, SmallTerminalIsAskedToGrowAndGetsItsSizeBack) {
     device.enterTextMode();
     const std::string exit = pty.readUntil(kAltScreenOff);
     EXPECT_TRUE(inOrder(exit, {"\x1b[8;20;60t", kAltScreenOff})) << exit;
+}
+
+// A terminal that says which cursor style it has (xterm's steady block: DECRQSS answers 2) gets
+// that style back at the end, not its default, also from the crash restore; asked on entry
+// with the other questions, it costs no wait of its own. The Linux console is not asked.
+TEST(TerminalDeviceLifecycle, CursorStyleFoundIsGivenBackAtEveryEnd) {
+    constexpr std::string_view kAnswer = "\x1bP1$r2 q\x1b\\\x1b[?62;22c";
+    constexpr std::string_view kSteadyBlock = "\x1b[2 q";
+    {
+        TerminalPty pty;
+        TerminalDevice device(pty.slave(), testOptions());
+        device.enterColourMode();
+        pty.readUntil(kProtocolQuery);
+        pty.type(kAnswer);
+        device.nextEvent(device.now() + Time{100'000});
+        pty.mark();
+        device.enterTextMode();
+        const std::string exit = pty.readUntil(kAltScreenOff);
+        EXPECT_TRUE(inOrder(exit, {kShowCursor, kSteadyBlock, kAltScreenOff})) << exit;
+        EXPECT_EQ(exit.find(kCursorShapeReset), std::string::npos) << exit;
+    }
+    GTEST_FLAG_SET(death_test_style, "fast");
+    TerminalPty pty;
+    EXPECT_EXIT(
+        {
+            TerminalDevice device(pty.slave(), testOptions());
+            device.enterColourMode();
+            pty.type(kAnswer);
+            device.nextEvent(device.now() + Time{100'000});
+            std::abort();
+        },
+        ::testing::KilledBySignal(SIGABRT), "");
+    const std::string crashed = pty.readUntil(kAltScreenOff);
+    EXPECT_TRUE(inOrder(crashed, {kProtocolQuery, kSteadyBlock, kAltScreenOff})) << crashed;
+
+    TerminalPty console;
+    TerminalDevice device(console.slave(), {colourProfile(ColourModel::linuxConsole), false});
+    device.enterColourMode();
+    const std::string entry = console.readUntil("\x1b[c");
+    EXPECT_NE(entry.find("\x1b[?u\x1b[c"), std::string::npos) << entry;
+    EXPECT_EQ(entry.find("\x1bP"), std::string::npos) << entry;
 }
 
 // Continued after a stop that someone else made, the device takes its modes again (a shell may

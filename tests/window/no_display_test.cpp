@@ -43,21 +43,11 @@ TEST_P(NoDisplay, EndsAtOnceSayingWhatIsMissing) {
     const NoDisplayCase& c = GetParam();
     const ScratchDir home;
     const std::string display = deadDisplay();
+    std::vector<std::string> env = programEnvironment(home.path());
+    env.push_back("TERM=xterm-256color");
     // Also the folder where a Wayland display's socket would be, so that it is looked for there
     // quietly.
-    // A sanitizer's options go through, with the suppressions of the libraries' own leaks.
-    std::vector<std::string> env = {
-        "HOME=" + home.path().string(),
-        "LANG=C.UTF-8",
-        "PATH=/usr/bin:/bin",
-        "TERM=xterm-256color",
-        "XDG_RUNTIME_DIR=" + home.path().string(),
-        "LSAN_OPTIONS=print_suppressions=0:suppressions=" OBC_LSAN_SUPPRESSIONS};
-    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
-        if (const char* value = std::getenv(name)) {
-            env.push_back(std::string(name) + "=" + value);
-        }
-    }
+    env.push_back("XDG_RUNTIME_DIR=" + home.path().string());
     if (c.dead) {
         env.push_back("DISPLAY=" + display);
     }

@@ -58,31 +58,30 @@ protected:
             arguments.insert(arguments.begin(),
                              {"/bin/sh", "-c", "ulimit -f 0 && exec \"$@\"", "sh"});
         }
-        pid_ = spawnProgram(arguments, environment(dir), dir, dir + "/stdout", dir + "/stderr",
-                            detached);
+        pid_ =
+            spawnProgram(arguments, environment(), dir, dir + "/stdout", dir + "/stderr", detached);
         const auto window = client_->waitForWindow("obc-appgen", 20s);
         ASSERT_TRUE(window) << "no window came up";
         window_ = *window;
     }
 
-    // A plain environment with the display; a sanitizer's options go through, with the
-    // suppressions of the libraries' own leaks.
-    std::vector<std::string> environment(const std::string& home) const {
-        std::vector<std::string> env = {
-            "DISPLAY=" + display_->name(), "HOME=" + home, "LANG=C.UTF-8", "PATH=/usr/bin:/bin",
-            "LSAN_OPTIONS=print_suppressions=0:suppressions=" OBC_LSAN_SUPPRESSIONS};
-        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
-            if (const char* value = std::getenv(name)) {
-                env.push_back(std::string(name) + "=" + value);
-            }
-        }
+    // The program's own environment, with the display.
+    std::vector<std::string> environment() const {
+        std::vector<std::string> env = programEnvironment(home_.path());
+        env.push_back("DISPLAY=" + display_->name());
         return env;
     }
 
+    // Nothing the program started outlives it.
     void TearDown() override {
         if (pid_ > 0 && !ended_) {
             ::kill(pid_, SIGKILL);
             waitForChild(pid_, 10s);
+        }
+        const std::vector<pid_t> left = processesWithHome(home_.path());
+        EXPECT_EQ(left, std::vector<pid_t>{}) << "processes of the program left running";
+        for (pid_t pid : left) {
+            ::kill(pid, SIGKILL);
         }
     }
 
@@ -159,7 +158,8 @@ protected:
 
     VgaFont font_;
     std::unique_ptr<PictureReader> reader_;
-    ScratchDir scratch_;
+    ScratchDir scratch_;  // the program's working folder, whose files the tests look at
+    ScratchDir home_;
     std::unique_ptr<VirtualDisplay> display_;
     std::unique_ptr<XClient> client_;
     pid_t pid_ = -1;

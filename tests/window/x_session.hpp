@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -28,6 +29,47 @@ extern char** environ;
 namespace obc::test {
 
 using SteadyClock = std::chrono::steady_clock;
+
+// The environment a program under test starts with: a home of its own, apart from any folder the
+// test looks into, and no session bus (the address of one that is not there), so that nothing
+// starts a bus daemon for it (dbus-launch would put one in that home, and leave it running).
+// A sanitizer's options go through, with the suppressions of the libraries' own leaks.
+inline std::vector<std::string> programEnvironment(const std::filesystem::path& home) {
+    std::vector<std::string> env = {
+        "HOME=" + home.string(), "LANG=C.UTF-8", "PATH=/usr/bin:/bin",
+        "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (home / "no-session-bus").string()};
+#ifdef OBC_LSAN_SUPPRESSIONS
+    env.push_back("LSAN_OPTIONS=print_suppressions=0:suppressions=" OBC_LSAN_SUPPRESSIONS);
+#endif
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        if (const char* value = std::getenv(name)) {
+            env.push_back(std::string(name) + "=" + value);
+        }
+    }
+    return env;
+}
+
+// The processes whose HOME is `home`: what a program started with programEnvironment(home), or
+// anything it started, left running.
+inline std::vector<pid_t> processesWithHome(const std::filesystem::path& home) {
+    const std::string wanted = "HOME=" + home.string();
+    std::vector<pid_t> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::ifstream environment(entry.path() / "environ", std::ios::binary);
+        for (std::string variable; std::getline(environment, variable, '\0');) {
+            if (variable == wanted) {
+                found.push_back(static_cast<pid_t>(std::stol(name)));
+                break;
+            }
+        }
+    }
+    return found;
+}
 
 // Starts a program with its arguments and environment; standard input from /dev/null, standard
 // output and error into the files given (or /dev/null); in a new session, with no controlling

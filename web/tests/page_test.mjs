@@ -8,6 +8,7 @@ import {
   answer, buildDir, drawPicture, fontGlyphs, kVgaColours, openPage, readCells, canvasPixels, readScreen,
   sleep, startBrowser, waitForDownload, waitForEnd, waitForText,
 } from './page.mjs';
+import {canvasText, programText} from './program_texts.mjs';
 
 let session;
 let glyphs;
@@ -20,15 +21,16 @@ after(async () => {
   await session?.close();
 });
 
-const kSelectorLine = '     aPPLY FoR DiSTRo          ';
-const kReturnPrompt = 'Hit any key to return to system';
+const kSelectorLine = programText('kDistroLine');
+const kReturnPrompt = programText('kHitAnyKey');
+const kCoderFormTitle = canvasText('kCoderFormTitle');
 
 // Title fade, then Down and Enter: the Coder Infoform.
 async function openCoderForm(page) {
   await waitForText(page, glyphs, kSelectorLine);
   await page.keyboard.press('ArrowDown');
   await page.keyboard.press('Enter');
-  await waitForText(page, glyphs, '\xB3Coder Infoform\xB3');
+  await waitForText(page, glyphs, kCoderFormTitle);
 }
 
 const kCoderTemplate = [
@@ -267,7 +269,7 @@ test('the one-file page runs from a file:// URL, within its content security pol
   const {page, errors} = await openPage(session, file);
   await waitForText(page, glyphs, kSelectorLine);
   await page.keyboard.press('Escape');
-  await waitForText(page, glyphs, '      You aBoRTeD Me!      ');
+  await waitForText(page, glyphs, programText('kAbortNotice'));
   assert.equal(await waitForEnd(page), 'The application generator has ended.');
   assert.deepEqual(errors, []);
   await page.close();
@@ -313,7 +315,7 @@ test('Tab and Shift-Tab leave the canvas where no screen takes them; Tab comes b
   // In an answer too: the Tab leaves, and the answer has not changed.
   await page.keyboard.press('ArrowDown');
   await page.keyboard.press('Enter');
-  await waitForText(page, glyphs, '\xB3Coder Infoform\xB3');
+  await waitForText(page, glyphs, kCoderFormTitle);
   await page.keyboard.type('Jo');
   await page.keyboard.press('Tab');
   assert.equal(await focused(page), 'after');

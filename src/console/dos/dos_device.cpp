@@ -8,13 +8,12 @@
 namespace obc {
 namespace {
 
-constexpr std::uint16_t kBiosData = 0x0040;
 constexpr std::uint16_t kTickCount = 0x006C;
 constexpr std::uint16_t kShiftFlags = 0x0017;
 constexpr std::int64_t kTicksPerDay = 0x1800B0;
 
 // The one device of the process, for the emergency restore of a fatal end.
-std::uint8_t modeToRestore = 3;
+TextMode modeToRestore;
 
 // int 16h function 11h: is a key waiting (ZF clear)? Function 10h then takes it.
 bool keyWaiting() {
@@ -25,21 +24,21 @@ bool keyWaiting() {
 }
 
 std::uint16_t readKeyWord() {
-    return dosrt::bios(0x16, 0x1000).ax;
+    return dosrt::bios<0x16>(0x1000).ax;
 }
 
 std::uint8_t modifiersDown() {
-    return dosrt::farByte(kBiosData, kShiftFlags) & kModifierBits;
+    return dosrt::farByte(dosrt::kBiosData, kShiftFlags) & kModifierBits;
 }
 
 }  // namespace
 
 DosDevice::DosDevice() {
-    startMode_ = static_cast<std::uint8_t>(dosrt::bios(0x10, 0x0F00).ax & 0x7F);
+    startMode_ = TextMode::current();
     modeToRestore = startMode_;
     dosrt::takeInterrupts();
     dosrt::setEmergencyRestore(&DosDevice::restoreMachine);
-    lastTicks_ = dosrt::farLong(kBiosData, kTickCount);
+    lastTicks_ = dosrt::farLong(dosrt::kBiosData, kTickCount);
     modifiers_ = modifiersDown();
 }
 
@@ -50,7 +49,7 @@ DosDevice::~DosDevice() {
 }
 
 void DosDevice::restoreMachine() {
-    (void)dosrt::bios(0x10, modeToRestore);
+    modeToRestore.restore();
     dosrt::giveBackInterrupts();
 }
 
@@ -62,7 +61,7 @@ void DosDevice::enterColourMode() {
 // Setting the mode found at start clears the screen and puts the normal colours back.
 void DosDevice::enterTextMode() {
     if (colourMode_) {
-        (void)dosrt::bios(0x10, startMode_);
+        startMode_.restore();
         colourMode_ = false;
     }
 }
@@ -81,14 +80,14 @@ void DosDevice::presentPalette(const Screen& screen, int attribute) {
 
 // The BIOS teletype beeps for BEL in every mode and draws nothing.
 void DosDevice::beep() {
-    (void)dosrt::bios(0x10, 0x0E07);
+    (void)dosrt::bios<0x10>(0x0E07);
 }
 
 // The tick count as microseconds since midnight of the first day, counting on past midnight
 // (the BIOS sets it back to 0 then). Every reading is later than the one before, so that keys
 // taken from the buffer before a reading are older than it.
 Time DosDevice::clock() {
-    const std::uint32_t ticks = dosrt::farLong(kBiosData, kTickCount);
+    const std::uint32_t ticks = dosrt::farLong(dosrt::kBiosData, kTickCount);
     if (ticks < lastTicks_) {
         midnights_ += kTicksPerDay;
     }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "console/device.hpp"
+#include "console/dos/text_mode.hpp"
 #include "console/dos/vga_display.hpp"
 
 namespace obc {
@@ -12,8 +13,8 @@ namespace obc {
 // The console on the machine itself, under DOS: the picture in mode 12h, keys from the BIOS
 // keyboard buffer (int 16h), the time from the BIOS tick count (0040:006Ch, 18.2 a second), the
 // beep through the BIOS. It takes over Ctrl-Break, Ctrl-C and the critical error handler while
-// it lives, and gives them and the screen mode found at start back at every end, a fatal one of
-// the runtime included.
+// it lives, and gives them and the screen mode found at start, with its rows and font, back at
+// every end, a fatal one of the runtime included.
 class DosDevice final : public Device {
 public:
     DosDevice();
@@ -38,7 +39,7 @@ private:
     void takeWaitingKeys(Time at);
     std::optional<KeyEvent> takeEvent();
 
-    std::uint8_t startMode_ = 3;  // the video mode found at start (int 10h AH=0Fh)
+    TextMode startMode_;  // the video mode found at start
     bool colourMode_ = false;
     VgaDisplay display_;
     std::deque<KeyEvent> keys_;  // keys taken from the BIOS buffer, not yet handed on

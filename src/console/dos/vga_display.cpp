@@ -79,12 +79,12 @@ bool sameOnScreen(Cell a, Cell b) {
 }  // namespace
 
 void VgaDisplay::start() {
-    (void)dosrt::bios(0x10, kMode12);
+    (void)dosrt::bios<0x10>(kMode12);
     findRomFont();
-    const dosrt::Registers paging = dosrt::bios(0x10, 0x101A);
+    const dosrt::Registers paging = dosrt::bios<0x10>(0x101A);
     for (int attribute = 0; attribute < kPaletteSize; ++attribute) {
         const dosrt::Registers reg =
-            dosrt::bios(0x10, 0x1007, static_cast<std::uint16_t>(attribute));
+            dosrt::bios<0x10>(0x1007, static_cast<std::uint16_t>(attribute));
         dacEntry_[static_cast<std::size_t>(attribute)] = dacEntryFor(
             static_cast<std::uint8_t>(reg.bx >> 8), static_cast<std::uint8_t>(paging.bx & 0xFF),
             static_cast<std::uint8_t>(paging.bx >> 8));

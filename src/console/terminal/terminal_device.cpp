@@ -60,14 +60,15 @@ timespec timespecOf(Time wait) {
 
 }  // namespace
 
-std::unique_ptr<TerminalDevice> TerminalDevice::open() {
+std::unique_ptr<TerminalDevice> TerminalDevice::open(bool plain) {
     const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
     if (fd < 0) {
         throw TerminalUnavailable(std::string("no terminal to run on: ") + std::strerror(errno));
     }
     try {
-        auto device =
-            std::make_unique<TerminalDevice>(fd, Options{chooseProfile(readTerminalFacts()), true});
+        const TerminalFacts facts = readTerminalFacts();
+        const TerminalProfile profile = plain ? plainProfileFor(facts) : chooseProfile(facts);
+        auto device = std::make_unique<TerminalDevice>(fd, Options{profile, true});
         device->ownedFd_ = fd;
         return device;
     } catch (...) {
@@ -80,8 +81,9 @@ TerminalDevice::TerminalDevice(int fd, Options options)
     : fd_(fd),
       options_(options),
       start_(std::chrono::steady_clock::now()),
-      hold_(fd, modesFound(fd, options.telnet), options.profile),
+      hold_(fd, modesFound(fd, options.telnet || options.rawSocket), options.profile),
       renderer_(options.profile),
+      teller_(options.profile.characters),
       decoder_(options.profile.characters, options.profile.boardCaller) {
     if (options.telnet) {
         telnet_.emplace();
@@ -123,6 +125,11 @@ void TerminalDevice::enterTextMode() {
         return;
     }
     colourMode_ = false;
+    if (options_.profile.plain && hold_.held()) {
+        out_.clear();
+        teller_.endLine(out_);
+        send(out_);
+    }
     giveTerminalBack();
     events_.hold(false);
     hold_.forgetGrowRequest();
@@ -147,7 +154,7 @@ void TerminalDevice::takeTerminal() {
     }
     send(setup);
     const bool paletteWritten = paletteWrites_;
-    if (options_.profile.boardCaller) {
+    if (options_.profile.boardCaller && !options_.profile.plain) {
         askCaller();
     }
     if (paletteWritten) {
@@ -158,13 +165,34 @@ void TerminalDevice::takeTerminal() {
 }
 
 // The features come first: a terminal answers in order, so once the size is known, so is
-// whether its palette can be set. A terminal that does not answer is taken to be 80 by 25.
+// whether its palette can be set, and where the character probe (if asked, before them all) left
+// the cursor: one question and its answers in all. A terminal that does not answer is taken to
+// be 80 by 25, in the profile's characters.
 void TerminalDevice::askCaller() {
-    send(escape::kCallerQuery);
+    std::string query;
+    if (options_.askCharacters && !std::exchange(charactersAsked_, true)) {
+        query = escape::kCharacterProbe;
+        probing_ = true;
+    }
+    query += escape::kCallerQuery;
+    send(query);
     callerSize_.reset();
     const Time until = now() + kAnswerWait;
     while (!callerSize_ && now() < until) {
         pump(until);
+    }
+    probing_ = false;
+    if (std::exchange(probeColumn_, std::nullopt) == 2) {
+        useCallerCharacters();
+    }
+}
+
+void TerminalDevice::useCallerCharacters() {
+    options_.profile.characters = CharacterSet::utf8;
+    decoder_.useCharacters(CharacterSet::utf8);
+    renderer_ = Renderer(options_.profile);
+    if (paletteWrites_) {
+        renderer_.usePaletteWrites();
     }
 }
 
@@ -185,6 +213,10 @@ void TerminalDevice::askToGrow() {
 }
 
 void TerminalDevice::placePicture() {
+    if (options_.profile.plain) {
+        draw();  // lines fit any size
+        return;
+    }
     const TerminalSize size =
         options_.profile.boardCaller
             ? callerSize_.value_or(TerminalSize{kCallerRows, Screen::kColumns})
@@ -215,6 +247,9 @@ void TerminalDevice::presentPalette(const Screen& screen, int /*attribute*/) {
 
 void TerminalDevice::showFrame(const Screen& screen) {
     present(screen, CursorShape::hidden);
+    if (options_.profile.plain) {
+        return;  // a fade is no text: it takes no time
+    }
     const Time slot = frames_.nextSlot(now());
     while (now() < slot) {
         pump(slot);
@@ -226,7 +261,11 @@ void TerminalDevice::draw() {
         return;
     }
     out_.clear();
-    renderer_.render(*shown_, shownCursor_, out_);
+    if (options_.profile.plain) {
+        teller_.tell(*shown_, shownCursor_, out_);
+    } else {
+        renderer_.render(*shown_, shownCursor_, out_);
+    }
     send(out_);
 }
 
@@ -312,7 +351,11 @@ std::optional<KeyEvent> TerminalDevice::nextEvent(std::optional<Time> deadline) 
 }
 
 std::optional<KeyEvent> TerminalDevice::pollEvent() {
-    return events_.poll();
+    std::optional<KeyEvent> event = events_.poll();
+    if (event && options_.profile.plain) {
+        event->key = plainSelectorKey(event->key);
+    }
+    return event;
 }
 
 void TerminalDevice::pump(std::optional<Time> until) {
@@ -387,7 +430,11 @@ void TerminalDevice::takeDecoded() {
                 }
                 break;
             case DecodedInput::Kind::cursorPosition:
-                callerSize_ = sizeReported(input.key);
+                if (std::exchange(probing_, false)) {
+                    probeColumn_ = sizeReported(input.key).columns;
+                } else {
+                    callerSize_ = sizeReported(input.key);
+                }
                 break;
             case DecodedInput::Kind::paletteSettable:
                 // An answer that comes late still counts, from the next picture on.
@@ -395,6 +442,9 @@ void TerminalDevice::takeDecoded() {
                     hold_.paletteWritesBegin();
                     renderer_.usePaletteWrites();
                 }
+                break;
+            case DecodedInput::Kind::cursorStyle:
+                hold_.cursorStyleFound(input.key.front());
                 break;
             case DecodedInput::Kind::keyboardProtocol: {
                 std::string push;
@@ -508,7 +558,7 @@ void TerminalDevice::failed(const char* doing) {
 
 // Nothing more is sent on a socket whose caller has gone: a half-closed one would still take it.
 void TerminalDevice::hungUp() {
-    if (telnet_) {
+    if (telnet_ || options_.rawSocket) {
         hold_.abandon();
     }
     endBy(SIGHUP);

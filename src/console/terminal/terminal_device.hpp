@@ -16,7 +16,9 @@
 #include "console/terminal/hold/terminal_hold.hpp"
 #include "console/terminal/hold/tty_modes.hpp"
 #include "console/terminal/input/key_decoder.hpp"
+#include "console/terminal/input/plain_keys.hpp"
 #include "console/terminal/input/telnet_reader.hpp"
+#include "console/terminal/output/plain_teller.hpp"
 #include "console/terminal/output/renderer.hpp"
 #include "console/terminal/profile/terminal_choice.hpp"
 #include "console/unwinding_device.hpp"
@@ -49,6 +51,12 @@ public:
         // to set; what is read goes through the telnet reader, whose answers are sent back, and
         // every byte 255 sent is doubled. A hang-up there leaves nothing more sent on it.
         bool telnet = false;
+        // The connection is a socket that carries the caller's bytes as they are (a board that
+        // speaks telnet to the caller itself): no modes, no telnet. A hang-up is as on telnet.
+        bool rawSocket = false;
+        // A board caller on a socket: whether its terminal decodes UTF-8 is asked together with
+        // its size; such a terminal gets UTF-8 both ways, any other the profile's characters.
+        bool askCharacters = false;
         // Ctrl-Z suspends the program, as in a shell's job control; false: it is ignored (a
         // board's caller has no shell to come back to).
         bool suspendByKey = true;
@@ -64,7 +72,8 @@ public:
     };
 
     // Opens /dev/tty and arms the restore for signals and crashes. Throws TerminalUnavailable.
-    static std::unique_ptr<TerminalDevice> open();
+    // In the plain mode whatever the terminal is when `plain`.
+    static std::unique_ptr<TerminalDevice> open(bool plain = false);
     // A device on an open terminal, or a telnet socket (Options::telnet), that the caller keeps
     // open for as long as the device lives. Throws TerminalUnavailable when `fd` is not a
     // terminal and not said to be a socket.
@@ -92,6 +101,8 @@ private:
     void askToGrow();
     // A board caller's size and features, asked of its terminal and awaited for a moment.
     void askCaller();
+    // The caller's terminal moved one cell for the probe's glyph: it decodes UTF-8.
+    void useCallerCharacters();
     // Rereads the size and draws the whole picture anew at its place.
     void placePicture();
     // Shows one picture as a frame of its own, then waits for the next frame slot.
@@ -136,6 +147,7 @@ private:
     SignalWatch signals_;
     TerminalHold hold_;
     Renderer renderer_;
+    PlainTeller teller_;  // in the plain mode, in place of the renderer
     KeyDecoder decoder_;
     FrameClock frames_{Time{0}};
     EventQueue events_{*this};
@@ -154,6 +166,9 @@ private:
     bool retaken_ = false;        // taken again after our own stop; its SIGCONT needs nothing
     bool paletteWrites_ = false;  // a board caller's terminal takes them
     std::optional<TerminalSize> callerSize_;  // as its terminal reported it
+    bool charactersAsked_ = false;            // the UTF-8 probe was sent
+    bool probing_ = false;                    // its cursor position report is the next one
+    std::optional<int> probeColumn_;          // where the probe left the cursor
     Placement placement_;
     std::optional<Screen> shown_;  // the latest picture, for a redraw
     CursorShape shownCursor_ = CursorShape::hidden;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <exception>
+#include <stdexcept>
 #include <system_error>
 
 #include "console/terminal/hold/terminal_restore.hpp"
@@ -33,6 +34,8 @@ std::atomic<int> gEnding{0};
 std::atomic<bool> gWriting{false};
 std::atomic<bool> gEndInWrite{true};
 std::atomic<unsigned> gContinues{0};
+// Whether a SignalWatch exists: taken by an exchange, so that of two made at once one is refused.
+std::atomic<bool> gOwned{false};
 std::terminate_handler gTerminateBefore = nullptr;
 
 void record(int signal) {
@@ -99,7 +102,11 @@ bool isCrash(int signal) {
 }  // namespace
 
 SignalWatch::SignalWatch() {
+    if (gOwned.exchange(true)) {
+        throw std::logic_error("a second SignalWatch: the process's signals are watched already");
+    }
     if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
+        gOwned.store(false);
         refused("signal pipe");
     }
     gRecordFd.store(pipe_[1]);
@@ -112,6 +119,7 @@ SignalWatch::SignalWatch() {
         gRecordFd.store(-1);
         ::close(pipe_[0]);
         ::close(pipe_[1]);
+        gOwned.store(false);
         throw;
     }
 }
@@ -122,6 +130,7 @@ SignalWatch::~SignalWatch() {
     gRecordFd.store(-1);
     ::close(pipe_[0]);
     ::close(pipe_[1]);
+    gOwned.store(false);
 }
 
 bool SignalWatch::ends(int signal) {

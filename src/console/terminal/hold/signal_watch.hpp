@@ -15,13 +15,17 @@ namespace obc {
 //
 // Two things cannot wait for the loop. Crash signals and std::terminate are handled at once, on a
 // stack of their own: the prebuilt terminal restore is written, then the signal takes its default
-// course. And an ending signal that comes while the program waits in a write to a terminal that
-// does not read (see write) does the same from its handler, so that it ends the program at once,
-// unless ends in writes are left to the loop (endInWrites).
+// course. The crash handlers that were in place before are not called (they are put back when the
+// watch ends); the terminate handler before is. And an ending signal that comes while the program
+// waits in a write to a terminal that does not read (see writeUntil) does the same from its
+// handler, so that it ends the program at once, unless ends in writes are left to the loop
+// (endInWrites).
+//
+// A process's signals have one watch at a time: the handlers share one record of where to write.
 class SignalWatch {
 public:
-    // Makes the self-pipe and arms the crash restore. Throws std::system_error when the system
-    // refuses a handler.
+    // Makes the self-pipe and arms the crash restore. Throws std::logic_error while another
+    // SignalWatch exists, and std::system_error when the system refuses a handler.
     SignalWatch();
     ~SignalWatch();
     SignalWatch(const SignalWatch&) = delete;

@@ -15,6 +15,7 @@ namespace {
 struct ModeStep {
     std::string_view enter;
     std::string_view undo;
+    bool cursor = false;  // the step whose undo gives the cursor back
 };
 
 std::string resizeRequest(TerminalSize size) {
@@ -34,11 +35,10 @@ bool TerminalHold::take(std::string& out) {
     if (!retakeModes()) {
         return false;
     }
-    const std::string cursor =
-        std::string(escape::kShowCursor) + std::string(rendererRestore(profile_));
+    const std::string cursor = cursorUndo();
     const ModeStep steps[] = {
         {escape::kAltScreenOn, escape::kAltScreenOff},
-        {escape::kHideCursor, cursor},
+        {escape::kHideCursor, cursor, true},
         {"", escape::kAttributesOff},  // the renderer sets colours from here on
         {escape::kPasteOn, escape::kPasteOff},
     };
@@ -47,9 +47,15 @@ bool TerminalHold::take(std::string& out) {
         {escape::kHideCursor, escape::kShowCursor},
         {"", escape::kAttributesOff},
     };
-    for (const ModeStep& step : profile_.boardCaller ? std::span<const ModeStep>(callerSteps)
-                                                     : std::span<const ModeStep>(steps)) {
-        restore_.recordBytes(step.undo);
+    // The plain mode changes nothing on the terminal but its modes.
+    const auto taken = profile_.plain         ? std::span<const ModeStep>()
+                       : profile_.boardCaller ? std::span<const ModeStep>(callerSteps)
+                                              : std::span<const ModeStep>(steps);
+    for (const ModeStep& step : taken) {
+        const std::size_t recorded = restore_.recordBytes(step.undo);
+        if (step.cursor) {
+            cursorStep_ = recorded;
+        }
         out += step.enter;
     }
     held_ = true;
@@ -59,8 +65,16 @@ bool TerminalHold::take(std::string& out) {
     return true;
 }
 
+// The plain mode writes its own CR LF at each line's end: the terminal adds no CR of its own.
 bool TerminalHold::retakeModes() {
-    return !found_ || applyModes(fd_, rawModes(*found_));
+    if (!found_) {
+        return true;
+    }
+    termios modes = rawModes(*found_);
+    if (profile_.plain) {
+        modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+    }
+    return applyModes(fd_, modes);
 }
 
 void TerminalHold::giveBack(bool hurried) {
@@ -75,6 +89,7 @@ void TerminalHold::abandon() {
 
 void TerminalHold::released() {
     held_ = false;
+    cursorStep_.reset();
     paletteWritten_ = false;
     protocolPushed_ = false;
     sizeChanged_ = false;
@@ -87,13 +102,27 @@ void TerminalHold::paletteWritesBegin() {
     }
 }
 
+// The Linux console is not asked its cursor's style: it knows no DCS strings, and would print
+// the query's text.
 bool TerminalHold::askProtocol(std::string& out) {
-    if (queried_ || profile_.boardCaller) {
+    if (queried_ || profile_.boardCaller || profile_.plain) {
         return false;
     }
     queried_ = true;
-    out += escape::kProtocolQuery;
+    out += profile_.colours == ColourModel::linuxConsole ? escape::kProtocolQuery
+                                                         : escape::kProtocolAndCursorStyleQuery;
     return true;
+}
+
+void TerminalHold::cursorStyleFound(char style) {
+    cursorStyle_ = style;
+    if (cursorStep_) {
+        restore_.rewriteBytes(*cursorStep_, cursorUndo());
+    }
+}
+
+std::string TerminalHold::cursorUndo() const {
+    return std::string(escape::kShowCursor) + rendererRestore(profile_, cursorStyle_);
 }
 
 void TerminalHold::protocolOffered(std::string& out) {
@@ -110,7 +139,7 @@ void TerminalHold::pushProtocol(std::string& out) {
 }
 
 void TerminalHold::askToGrow(TerminalSize size, std::string& out) {
-    if (profile_.colours == ColourModel::linuxConsole || profile_.boardCaller) {
+    if (!profile_.showsGrow || profile_.plain) {
         return;
     }
     askedToGrowFrom_ = size;

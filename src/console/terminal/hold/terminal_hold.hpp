@@ -12,9 +12,10 @@ namespace obc {
 
 // Colour mode's hold on a terminal: raw modes, the alternate screen, the cursor hidden, bracketed
 // paste, the keyboard protocol where the terminal offers it, and a request to grow where it is
-// too small. A board caller's terminal knows none of these but the cursor: it is cleared at the
-// end instead, and its palette reset where it was written. Each change is recorded with its undo as
-// it is made, and giving the terminal back undoes them all, the latest first.
+// too small and the grow would be seen. A board caller's terminal knows none of these but the
+// cursor: it is cleared at the end instead, and its palette reset where it was written. Each change
+// is recorded with its undo as it is made, and giving the terminal back undoes them all, the latest
+// first.
 //
 // The hold sets the modes itself; the bytes it needs sent are appended to a buffer for the
 // caller to send, so that every write to the terminal goes the caller's one way.
@@ -42,8 +43,12 @@ public:
     // on it any more.
     void abandon();
 
-    // Appends the keyboard protocol query to `out` the first time; true when it did.
+    // Appends the keyboard protocol query to `out` the first time, with the query of the
+    // cursor's style where the terminal can take it; true when it did.
     bool askProtocol(std::string& out);
+    // The terminal said which cursor style it has (DECSCUSR's '0' to '6'): every end, the
+    // crash restore's included, gives it that style back instead of its default.
+    void cursorStyleFound(char style);
     // The terminal answered the query: the protocol is pushed now if held, and on every take.
     void protocolOffered(std::string& out);
 
@@ -51,8 +56,8 @@ public:
     // again at the end.
     void paletteWritesBegin();
 
-    // A terminal of `size`, smaller than the picture, is asked once to grow; the Linux console
-    // cannot be resized that way.
+    // A terminal of `size`, smaller than the picture, is asked once to grow, where the profile
+    // says a grow is shown (TerminalProfile::showsGrow).
     void askToGrow(TerminalSize size, std::string& out);
     // The terminal's size now. Once it differs from the size before the request, giving back asks
     // for that size again.
@@ -63,6 +68,8 @@ public:
 private:
     void pushProtocol(std::string& out);
     void released();
+    // What gives the cursor back: shown, in its own style, the character set ASCII again.
+    std::string cursorUndo() const;
 
     int fd_;
     std::optional<termios> found_;
@@ -74,7 +81,9 @@ private:
     bool protocolOffered_ = false;                 // the terminal answered it
     bool protocolPushed_ = false;                  // our flags are pushed now
     std::optional<TerminalSize> askedToGrowFrom_;  // the size before asking it to grow
-    bool sizeChanged_ = false;  // it changed since: the first size is put back at the end
+    bool sizeChanged_ = false;         // it changed since: the first size is put back at the end
+    std::optional<char> cursorStyle_;  // the style the terminal reported having
+    std::optional<std::size_t> cursorStep_;  // where the cursor's undo stands in the restore
 };
 
 }  // namespace obc

@@ -1,5 +1,6 @@
 #include "console/terminal/hold/terminal_restore.hpp"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
@@ -53,8 +54,22 @@ void TerminalRestore::recordModes(const termios& found) {
     publish();
 }
 
-void TerminalRestore::recordBytes(std::string_view undo) {
-    std::size_t length = 1 + undo.size();  // the CAN in front
+std::size_t TerminalRestore::recordBytes(std::string_view undo) {
+    checkRoom(undo.size());
+    steps_.push_back({std::string(undo), std::nullopt});
+    publish();
+    return steps_.size() - 1;
+}
+
+void TerminalRestore::rewriteBytes(std::size_t step, std::string_view undo) {
+    std::string& bytes = steps_.at(step).bytes;
+    checkRoom(undo.size() - std::min(undo.size(), bytes.size()));
+    bytes = undo;
+    publish();
+}
+
+void TerminalRestore::checkRoom(std::size_t more) const {
+    std::size_t length = 1 + more;  // the CAN in front
     for (const Step& step : steps_) {
         length += step.bytes.size();
     }
@@ -63,8 +78,6 @@ void TerminalRestore::recordBytes(std::string_view undo) {
                                 " bytes, more than the " + std::to_string(kEmergencyRoom) +
                                 " kept for a crash");
     }
-    steps_.push_back({std::string(undo), std::nullopt});
-    publish();
 }
 
 void TerminalRestore::undoAll(Write write) {

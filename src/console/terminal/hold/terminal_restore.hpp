@@ -20,10 +20,13 @@ public:
 
     // The terminal's modes are about to change from `found`.
     void recordModes(const termios& found);
-    // The terminal is about to be sent something that `undo` takes back. Throws
-    // std::length_error, recording nothing, when the undo of all recorded would not fit in the
-    // room kept for the crash restore (512 bytes).
-    void recordBytes(std::string_view undo);
+    // The terminal is about to be sent something that `undo` takes back; returns the step's
+    // place, for rewriteBytes. Throws std::length_error, recording nothing, when the undo of all
+    // recorded would not fit in the room kept for the crash restore (512 bytes).
+    std::size_t recordBytes(std::string_view undo);
+    // The undo of a step recorded by recordBytes becomes `undo` (more is known now of what the
+    // change took away). Throws std::length_error, changing nothing, where it would not fit.
+    void rewriteBytes(std::size_t step, std::string_view undo);
     // How the undo's bytes are written to the terminal's descriptor.
     using Write = bool (*)(int fd, std::string_view bytes);
 
@@ -39,6 +42,8 @@ private:
         std::optional<termios> modes;  // to set
     };
     void publish() const;
+    // Throws std::length_error where the bytes of every step, with `more`, would not fit.
+    void checkRoom(std::size_t more) const;
 
     int fd_;
     std::vector<Step> steps_;

@@ -22,6 +22,8 @@ struct DecodedInput {
         cursorPosition,    // a board caller's terminal reported its cursor ("row;column" in
                            // `key`): its size, after the cursor was sent to the far corner
         paletteSettable,   // a board caller's terminal reported that its palette can be set
+        cursorStyle,       // the terminal's cursor style (DECSCUSR 0 to 6, the digit in `key`),
+                           // as its answer to DECRQSS reported it
     };
     Kind kind = Kind::key;
     KeyResult key;

@@ -20,6 +20,8 @@ constexpr std::uint8_t kDeleteByte = 0x7F;
 constexpr std::size_t kMaxParameters = 256;
 constexpr std::size_t kMaxIntermediates = 4;
 constexpr std::uint8_t kMouseReportBytes = 3;
+// Room for the answer the program reads from a DCS string: "1$r2 q" and a little more.
+constexpr std::size_t kMaxStringKept = 16;
 
 bool isParameter(std::uint8_t b) {
     return b >= 0x30 && b <= 0x3F;
@@ -36,6 +38,17 @@ bool isPrintable(std::uint8_t b) {
 
 DecodedInput keyInput(KeyResult key, Time at) {
     return {DecodedInput::Kind::key, std::move(key), at};
+}
+
+// The cursor's style in a DECRQSS answer for DECSCUSR: "1$r" (a valid request; some terminals
+// send "0$r", the flag DEC's manuals give), the style 0 to 6, " q".
+std::optional<char> cursorStyleOf(std::string_view answer) {
+    if (answer.size() != 6 || (answer[0] != '0' && answer[0] != '1') ||
+        answer.substr(1, 2) != "$r" || answer[3] < '0' || answer[3] > '6' ||
+        answer.substr(4) != " q") {
+        return std::nullopt;
+    }
+    return answer[3];
 }
 
 }  // namespace
@@ -195,6 +208,7 @@ void KeyDecoder::escape(std::uint8_t byte, Time at, std::vector<DecodedInput>& o
             if (awaitingAnswer(at)) {
                 state_ = State::stringStart;
                 stringIntroducer_ = byte;
+                stringKept_.clear();
                 return;
             }
             break;  // nobody asked: the letter with Alt
@@ -308,6 +322,10 @@ void KeyDecoder::string(std::uint8_t byte, Time at, std::vector<DecodedInput>& o
     if (state_ == State::stringEscape) {
         if (byte == '\\') {
             state_ = State::ground;  // ST
+            const auto style = stringIntroducer_ == 'P' ? cursorStyleOf(stringKept_) : std::nullopt;
+            if (style) {
+                out.push_back({DecodedInput::Kind::cursorStyle, KeyResult(1, *style), at});
+            }
             return;
         }
         // Any other ESC ends the string and starts a sequence of its own.
@@ -319,6 +337,8 @@ void KeyDecoder::string(std::uint8_t byte, Time at, std::vector<DecodedInput>& o
         state_ = State::ground;
     } else if (byte == kEscByte) {
         state_ = State::stringEscape;
+    } else if (stringKept_.size() <= kMaxStringKept) {
+        stringKept_.push_back(static_cast<char>(byte));  // one past the room: too long to read
     }
 }
 

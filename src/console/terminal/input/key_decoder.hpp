@@ -25,7 +25,9 @@ namespace obc {
 // to questions the program asked, so they are taken as strings only while an answer is awaited
 // (awaitAnswer). Otherwise ESC and the letter are that letter with Alt, and the bytes after it are
 // typing: a string that nobody asked for would swallow every key up to its end. Even while an
-// answer is awaited, an introducer that nothing follows for kEscTimeout is the Alt key.
+// answer is awaited, an introducer that nothing follows for kEscTimeout is the Alt key. Of the
+// strings, one is read: the answer to DECRQSS for the cursor's style (DCS 1 $ r N SP q ST),
+// handed on as cursorStyle; the rest are swallowed.
 //
 // Forms: the legacy keys of xterm, VTE, kitty, alacritty, rxvt, tmux, GNU screen and the Linux
 // console, with modifiers; an ESC right in front of a key sequence adds Alt to that key (ESC ESC
@@ -68,6 +70,8 @@ public:
     // (CSI ? ... c), which every terminal answers. Until that answer comes, or until `until` for a
     // terminal that never answers, strings are taken as answers.
     void awaitAnswer(Time until) { answerUntil_ = until; }
+    // The terminal's character set, found out once it is running: from the next character on.
+    void useCharacters(CharacterSet characters) { characters_ = characters; }
 
 private:
     enum class State : std::uint8_t {
@@ -123,6 +127,7 @@ private:
     std::string intermediates_;  // intermediate bytes of the pending CSI
     std::uint8_t mouseBytesLeft_ = 0;
     std::uint8_t stringIntroducer_ = 0;  // the byte after the ESC that began the pending string
+    std::string stringKept_;             // its first bytes, for an answer read from it
     Utf8Decoder utf8_;
     Time startAt_{};                     // arrival of the pending input's first byte
     Time lastAt_{};                      // arrival of the latest byte

@@ -29,6 +29,13 @@ std::string keyboardProtocolPush(int flags) {
     return out;
 }
 
+std::string cursorStyle(char style) {
+    std::string out(kCsi);
+    out.push_back(style);
+    out += " q";
+    return out;
+}
+
 std::string windowSizeRequest(int rows, int columns) {
     std::string out(kCsi);
     out += "8;";

@@ -28,6 +28,9 @@ inline constexpr std::string_view kPasteOff = "\x1b[?2004l";
 // The keyboard protocol's flags, then the device attributes, which every terminal answers: a
 // terminal without the protocol answers only the second, so the wait for an answer ends there.
 inline constexpr std::string_view kProtocolQuery = "\x1b[?u\x1b[c";
+// The same with the cursor's style asked in between (DECRQSS for DECSCUSR), answered by the
+// terminals that know it before their device attributes, so that it costs no wait of its own.
+inline constexpr std::string_view kProtocolAndCursorStyleQuery = "\x1b[?u\x1bP$q q\x1b\\\x1b[c";
 // Pops the flags pushed, giving the terminal its former keyboard mode.
 inline constexpr std::string_view kProtocolPop = "\x1b[<u";
 // A board caller's terminal has no alternate screen: it is left homed and erased at the end.
@@ -38,6 +41,10 @@ inline constexpr std::string_view kPaletteReset = "\x1b]104\x1b\\";
 // its palette can be set), then its size, as the position of a cursor sent as far down and
 // right as it goes.
 inline constexpr std::string_view kCallerQuery = "\x1b[<c\x1b[255;255H\x1b[6n";
+// Asked before the caller query where the caller's character set is to be found: a box-drawing
+// glyph in UTF-8 (three bytes, each a glyph of code page 437) at the top left, where the cursor
+// is then reported (column 2 on a UTF-8 terminal, 4 on a code page 437 one), and the row erased.
+inline constexpr std::string_view kCharacterProbe = "\x1b[H\xe2\x94\x80\x1b[6n\x1b[H\x1b[K";
 // The bell, for a key that cannot be taken.
 inline constexpr std::string_view kBell = "\a";
 
@@ -55,13 +62,11 @@ inline constexpr std::string_view kLinuxBlackBackground = "\x1b[0;40m";
 // Cursor shapes (DECSCUSR), steady: underline while overwriting, block while inserting.
 inline constexpr std::string_view kCursorUnderline = "\x1b[4 q";
 inline constexpr std::string_view kCursorBlock = "\x1b[2 q";
+// The terminal's own default shape, for a terminal that did not say which shape it had.
 inline constexpr std::string_view kCursorDefault = "\x1b[0 q";
 // Line drawing (DEC special graphics in G0) on, and ASCII back.
 inline constexpr std::string_view kLineDrawingSet = "\x1b(0";
 inline constexpr std::string_view kAsciiSet = "\x1b(B";
-inline constexpr std::string_view kCursorDefaultAndAsciiSet = "\x1b[0 q\x1b(B";
-static_assert(kCursorDefaultAndAsciiSet.starts_with(kCursorDefault) &&
-              kCursorDefaultAndAsciiSet.ends_with(kAsciiSet));
 
 // The Linux console takes no DECSCUSR (it would print the final "q"); it sizes its cursor with
 // ESC [ ? n c instead: 2 underline, 6 full block, 0 its default.
@@ -78,6 +83,8 @@ static_assert(kLinuxCursorAndPaletteReset.starts_with(kLinuxCursorDefault) &&
 // Pushes the keyboard protocol's `flags`, where the terminal offers it: keys arrive unambiguous,
 // and Shift or Ctrl going down alone is reported, as a PC's keyboard does.
 std::string keyboardProtocolPush(int flags);
+// DECSCUSR with a style the terminal reported, '0' to '6'.
+std::string cursorStyle(char style);
 // Asks the terminal window to take `rows` by `columns` cells (XTWINOPS 8): a terminal smaller
 // than the picture is asked to grow, and is given its size back at the end.
 std::string windowSizeRequest(int rows, int columns);

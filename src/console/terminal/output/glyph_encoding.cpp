@@ -80,8 +80,6 @@ GlyphEncoding::GlyphEncoding(CharacterSet characters, std::string_view lineDrawi
         Form form;
         form.bytes[0] = byte;
         form.size = 1;
-        const auto b = static_cast<unsigned char>(byte);
-        form.set = b >= 0x5F && b < 0x80 ? Set::ascii : Set::either;
         return form;
     };
     for (int g = 0; g < 256; ++g) {

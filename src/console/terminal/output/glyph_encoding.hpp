@@ -37,18 +37,19 @@ public:
     std::size_t length(std::uint8_t glyph) const { return forms_[glyph].size; }
     // Whether appending the glyph now would switch the set.
     bool switchesSet(std::uint8_t glyph) const {
-        const Set set = forms_[glyph].set;
-        return set != Set::either && (set == Set::lineDrawing) != lineDrawingOn_;
+        return (forms_[glyph].set == Set::lineDrawing) != lineDrawingOn_;
     }
 
 private:
-    // The set a glyph's byte is read in. The line-drawing set differs from ASCII only in 95 to
-    // 126, so the blank, the digits and the capitals show the same in either.
-    enum class Set : std::uint8_t { either, ascii, lineDrawing };
+    // The set a glyph's byte is read in. Every glyph but the lines goes out in ASCII, the blank,
+    // the digits and the capitals too: the line-drawing set is meant to differ from ASCII only in
+    // 95 to 126, but terminals give it glyphs of their own elsewhere (st and rxvt-unicode show C
+    // as an arrow, mlterm shows the blank and the capitals as empty boxes).
+    enum class Set : std::uint8_t { ascii, lineDrawing };
     struct Form {
         std::array<char, 4> bytes{};
         std::uint8_t size = 0;
-        Set set = Set::either;
+        Set set = Set::ascii;
     };
     std::array<Form, 256> forms_{};
     bool lineDrawingOn_ = false;

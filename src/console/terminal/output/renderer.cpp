@@ -127,9 +127,10 @@ void Renderer::renderTooSmall(std::string& out) {
     const int top = (placement_.terminalRows - static_cast<int>(lines.size())) / 2 + 1;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const int width = static_cast<int>(lines[i].size());
-        escape::appendCursorPosition(out, top + static_cast<int>(i),
-                                     (placement_.terminalColumns - width) / 2 + 1);
-        out += lines[i];
+        const Position at{top + static_cast<int>(i), (placement_.terminalColumns - width) / 2 + 1};
+        escape::appendCursorPosition(out, at.row, at.column);
+        const bool lastCut = scrollsAt({at.row, at.column + width - 1});
+        out.append(lines[i], 0, lines[i].size() - (lastCut ? 1 : 0));
     }
     cursorAt_.reset();
 }
@@ -162,7 +163,10 @@ void Renderer::paintBlanks(bool wholeTerminal, std::string& out) {
     const int pictureTop = placement_.rowOffset + 1;
     const int pictureLeft = placement_.columnOffset + 1;
     const int pictureRight = placement_.columnOffset + Screen::kColumns;
-    auto blanks = [&out](int row, int from, int to) {
+    auto blanks = [this, &out](int row, int from, int to) {
+        if (scrollsAt({row, to})) {
+            --to;  // that cell keeps the terminal's own background
+        }
         if (from <= to) {
             escape::appendCursorPosition(out, row, from);
             out.append(static_cast<std::size_t>(to - from + 1), ' ');
@@ -220,6 +224,9 @@ void Renderer::drawCells(const Screen& screen, std::string& out) {
     }
     for (int row = view_.top(); row <= view_.bottom(); ++row) {
         for (int column = 1; column <= Screen::kColumns; ++column) {
+            if (scrollsAt(onTerminal(row, column))) {
+                continue;  // left as erased: the picture's glyph there is not shown
+            }
             const ShownCell wanted = wantedAt(screen, row, column, inks);
             const ShownCell& now = shown(row, column);
             if (now.glyph != wanted.glyph || (wanted.glyph != ' ' && now.ink != wanted.ink)) {
@@ -232,16 +239,26 @@ void Renderer::drawCells(const Screen& screen, std::string& out) {
 // What a cell of the view should show: the picture's cell, or a marker of hidden rows.
 Renderer::ShownCell Renderer::wantedAt(const Screen& screen, int row, int column,
                                        const std::array<std::uint32_t, kPaletteSize>& inks) const {
-    if (column == Screen::kColumns) {
-        if (markAbove_ && row == view_.top()) {
-            return {kHiddenAboveGlyph, inks[kNoticeAttribute]};
-        }
-        if (markBelow_ && row == view_.bottom()) {
-            return {kHiddenBelowGlyph, inks[kNoticeAttribute]};
-        }
+    if (markAbove_ && row == view_.top() && column == Screen::kColumns) {
+        return {kHiddenAboveGlyph, inks[kNoticeAttribute]};
+    }
+    if (markBelow_ && row == view_.bottom() && column == markBelowColumn()) {
+        return {kHiddenBelowGlyph, inks[kNoticeAttribute]};
     }
     const Cell& cell = screen.at(row, column);
     return cell.isBlank() ? ShownCell{' ', 0} : ShownCell{cell.glyph, inks[cell.attribute & 0xFu]};
+}
+
+// The marker of rows hidden below stands in column 80, or in 79 where column 80 of the view's
+// last row is a terminal's last cell that scrolls when written.
+int Renderer::markBelowColumn() const {
+    return scrollsAt(onTerminal(view_.bottom(), Screen::kColumns)) ? Screen::kColumns - 1
+                                                                   : Screen::kColumns;
+}
+
+bool Renderer::scrollsAt(Position at) const {
+    return !profile_.defersWrap && at.row == placement_.terminalRows &&
+           at.column == placement_.terminalColumns;
 }
 
 Renderer::Position Renderer::onTerminal(int row, int column) const {
@@ -297,7 +314,8 @@ void Renderer::moveTo(Position target, std::string& out) {
 }
 
 // Writes the cells from the cursor up to `target` again, if they are all of the picture, already
-// right, drawable in the current colour (blanks are, in any colour) and shorter than `limit`.
+// right, drawable in the current colour (blanks are, in any colour) and in the character set
+// now in use, and shorter than `limit`.
 bool Renderer::writeThrough(Position target, std::size_t limit, std::string& out) {
     const int row = pictureRow(target.row);
     const int from = cursorAt_->column - placement_.columnOffset;
@@ -309,8 +327,8 @@ bool Renderer::writeThrough(Position target, std::size_t limit, std::string& out
     for (int column = from; column < to; ++column) {
         const ShownCell& cell = shown(row, column);
         const bool drawable =
-            cell.glyph == ' ' || (cell.glyph != kUnknownGlyph && ink_ == cell.ink &&
-                                  !encoding_.switchesSet(glyphByte(cell.glyph)));
+            (cell.glyph == ' ' || (cell.glyph != kUnknownGlyph && ink_ == cell.ink)) &&
+            !encoding_.switchesSet(glyphByte(cell.glyph));
         if (!drawable) {
             return false;
         }

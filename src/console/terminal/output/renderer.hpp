@@ -42,18 +42,24 @@ struct Placement {
 inline constexpr int kBlackBoxRows = 80;
 inline constexpr int kBlackBoxColumns = 256;
 
-// The bytes that give back what the renderer changed beyond the picture: the cursor's shape, on
-// the Linux console its palette, and the character set where line drawing may have been left
-// on by a write cut short. Fixed bytes, so that a crash handler can write them. A board
+// The bytes that give back what the renderer changed beyond the picture: the cursor's shape (the
+// style the terminal reported having, else its default), on the Linux console its palette, and
+// the character set where line drawing may have been left on by a write cut short. A board
 // caller's terminal has no cursor shapes.
-inline std::string_view rendererRestore(const TerminalProfile& profile) {
+inline std::string rendererRestore(const TerminalProfile& profile,
+                                   std::optional<char> cursorStyle = std::nullopt) {
     if (profile.boardCaller) {
         return {};
     }
     if (profile.colours == ColourModel::linuxConsole) {
-        return escape::kLinuxCursorAndPaletteReset;
+        return std::string(escape::kLinuxCursorAndPaletteReset);
     }
-    return profile.lineDrawing.empty() ? escape::kCursorDefault : escape::kCursorDefaultAndAsciiSet;
+    std::string bytes =
+        cursorStyle ? escape::cursorStyle(*cursorStyle) : std::string(escape::kCursorDefault);
+    if (!profile.lineDrawing.empty()) {
+        bytes += escape::kAsciiSet;
+    }
+    return bytes;
 }
 
 // Turns pictures into terminal output. It keeps what the terminal shows and sends only the cells
@@ -66,6 +72,11 @@ inline std::string_view rendererRestore(const TerminalProfile& profile) {
 // rows they showed before, now at other picture rows, so that one render sends only the cells
 // that differ between the old and the new rows. A marker in column 80 of the view's first or last
 // row says that rows holding something are hidden above or below.
+//
+// On a terminal that does not defer the wrap (a board caller's, ANSI.SYS), writing the last cell
+// of its last row scrolls the whole screen: that cell is never written. Where the picture has a
+// glyph there, the cell stays blank; where the marker of rows hidden below would stand there, it
+// stands one cell to the left, over the picture's cell in column 79.
 class Renderer {
 public:
     explicit Renderer(const TerminalProfile& profile);
@@ -120,6 +131,10 @@ private:
     ShownCell& shown(int row, int column);
     // Where a cell of the picture stands on the terminal, and the picture row of a terminal row.
     Position onTerminal(int row, int column) const;
+    // Whether writing at a terminal position scrolls the terminal: its last cell, on a terminal
+    // that does not defer the wrap.
+    bool scrollsAt(Position at) const;
+    int markBelowColumn() const;
     int pictureRow(int terminalRow) const;
 
     TerminalProfile profile_;

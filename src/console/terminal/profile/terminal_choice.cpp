@@ -67,6 +67,9 @@ CharacterSet charactersOf(const TerminalFacts& facts) {
 
 TerminalProfile drawnWith(ColourModel colours, const TerminalFacts& facts) {
     TerminalProfile profile = colourProfile(colours, facts.known && facts.backgroundErase);
+    profile.defersWrap = facts.known ? facts.defersWrap : ofEmulatorFamily(facts.term);
+    profile.showsGrow = !facts.xtermVersion.empty() && facts.multiplexer == Multiplexer::none &&
+                        colours != ColourModel::linuxConsole;
     profile.characters = charactersOf(facts);
     if (profile.characters == CharacterSet::latin1 || profile.characters == CharacterSet::ascii) {
         profile.lineDrawing = facts.lineDrawing;
@@ -76,14 +79,17 @@ TerminalProfile drawnWith(ColourModel colours, const TerminalFacts& facts) {
 
 }  // namespace
 
+TerminalProfile plainProfileFor(const TerminalFacts& facts) {
+    return plainProfile(charactersOf(facts));
+}
+
 TerminalProfile chooseProfile(const TerminalFacts& facts) {
     const std::string_view term = facts.term;
     if (term.empty()) {
         refused("the terminal's type is not known (TERM is not set)");
     }
     if (term == "dumb" || (facts.known && !facts.placesCursor)) {
-        refused("this terminal (TERM=" + facts.term +
-                ") cannot place the cursor; a full-screen terminal is needed");
+        return plainProfileFor(facts);
     }
     const bool hinted =
         !facts.colourTerm.empty() || !facts.termProgram.empty() || ofEmulatorFamily(term);

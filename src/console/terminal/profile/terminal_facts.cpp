@@ -166,6 +166,7 @@ void readEntry(TerminalFacts& facts) {
     facts.lineDrawing = lineDrawingOf(entry->acsc, entry->smacs);
     facts.colours = entry->colours;
     facts.backgroundErase = entry->backgroundErase;
+    facts.defersWrap = entry->defersWrap;
 }
 
 }  // namespace
@@ -175,6 +176,7 @@ TerminalFacts readTerminalFacts() {
     facts.term = variable("TERM");
     facts.colourTerm = variable("COLORTERM");
     facts.termProgram = variable("TERM_PROGRAM");
+    facts.xtermVersion = variable("XTERM_VERSION");
     facts.multiplexer = innermost(variable("STY"), variable("TMUX"));
     facts.codeset = localeCodeset();
     if (!facts.term.empty()) {

@@ -30,24 +30,47 @@ struct TerminalProfile {
     // of its terminfo entry's acsc: each wanted glyph, then the byte that shows it. Empty where
     // it has none; used in the 8-bit sets only.
     std::string lineDrawing;
+    // Writing the last column leaves the cursor there until the next glyph (xterm's deferred
+    // wrap, terminfo's xenl). A terminal without it (a BBS terminal, ANSI.SYS) moves on at once,
+    // and scrolls when the last cell of its last row is written: that cell is never written.
+    bool defersWrap = false;
+    // A request to grow (XTWINOPS 8) is seen as it is answered: the window grows, or the
+    // terminal keeps its size. Where this is not known, it is not asked: a terminal that takes
+    // the new size while its window stays smaller would hide the rows below from the applicant.
+    bool showsGrow = false;
     // A BBS terminal on the far side of a board: no alternate screen, keyboard protocol,
     // bracketed paste or grow request; its size from a cursor position report; its palette
     // written where it says it can be; its own keys (End is CSI K, Delete is 127).
     bool boardCaller = false;
+    // The plain mode: the run told line by line, with no cursor addressing, colour or picture
+    // (a screen reader, a braille display, a script, a terminal that cannot place the cursor).
+    // Nothing is asked of the terminal, and nothing but text, CR, LF, BS and BEL is sent.
+    bool plain = false;
 };
 
-// A UTF-8 terminal without line drawing, shown in `colours`.
+// A UTF-8 terminal without line drawing that defers the wrap as xterm does, shown in `colours`.
 inline TerminalProfile colourProfile(ColourModel colours, bool backgroundErase = false) {
     TerminalProfile profile;
     profile.colours = colours;
     profile.backgroundErase = backgroundErase;
+    profile.defersWrap = true;
     return profile;
 }
 
 // A board's caller: code page 437 both ways, 16 colours with bold for bright on black, palette
-// writes if its terminal offers them.
+// writes if its terminal offers them, no deferred wrap.
 inline TerminalProfile boardCallerProfile() {
-    return {ColourModel::colours16, true, CharacterSet::cp437, {}, true};
+    return {ColourModel::colours16, true, CharacterSet::cp437, {}, false, false, true};
+}
+
+// The plain mode in a character set; a board's caller reads its keys as a BBS terminal sends them.
+inline TerminalProfile plainProfile(CharacterSet characters, bool boardCaller = false) {
+    TerminalProfile profile;
+    profile.colours = ColourModel::colours16;
+    profile.characters = characters;
+    profile.boardCaller = boardCaller;
+    profile.plain = true;
+    return profile;
 }
 
 // The Linux console numbers its 16 colours in ANSI order (1 red, 4 blue) where the PC attribute

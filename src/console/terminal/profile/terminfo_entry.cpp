@@ -16,6 +16,7 @@ namespace obc {
 namespace {
 
 // The capabilities' places in their sections, in the order every terminfo library uses.
+constexpr std::size_t kDefersWrap = 4;        // boolean xenl
 constexpr std::size_t kBackgroundErase = 28;  // boolean bce
 constexpr std::size_t kColours = 13;          // number colors
 constexpr std::size_t kCursorAddress = 10;    // string cup
@@ -175,6 +176,7 @@ std::optional<TerminfoEntry> parseTerminfoEntry(std::string_view bytes) {
     found.placesCursor = entry.text(kCursorAddress).has_value();
     found.colours = static_cast<int>(std::max(0L, entry.number(kColours)));
     found.backgroundErase = entry.flag(kBackgroundErase);
+    found.defersWrap = entry.flag(kDefersWrap);
     found.acsc = entry.text(kAlternateChars);
     found.smacs = entry.text(kEnterAlternate);
     return found;

@@ -11,6 +11,7 @@ struct TerminfoEntry {
     bool placesCursor = false;     // cup
     int colours = 0;               // colors; 0 where absent
     bool backgroundErase = false;  // bce
+    bool defersWrap = false;       // xenl: the wrap waits for the glyph after the last column
     std::optional<std::string> acsc;
     std::optional<std::string> smacs;  // the switch to the line-drawing set
 };

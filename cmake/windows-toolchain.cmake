@@ -1,0 +1,13 @@
+# The Windows build: Debian's mingw-w64 cross compiler for 64-bit Windows, with the win32 thread
+# model: the program starts no threads, and the posix model's exception runtime would bring
+# winpthread along (some 25 kB).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-win32)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-win32)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(OBC_WINDOWS ON CACHE BOOL "Build the Windows program obc-appgen.exe" FORCE)
