@@ -17,6 +17,9 @@ var obcPage = (function () {
   const download = document.getElementById('download');
   const again = document.getElementById('again');
   const pasteArea = document.getElementById('paste');
+  // The served page's wasm, beside its script; none where the script is inside the page.
+  const script = document.currentScript;
+  const wasmUrl = script && script.src ? new URL('obc-appgen.wasm', script.src).href : null;
 
   let deliverKey = null;  // the program's key entry
   let running = true;     // a run is going on: keys are the program's
@@ -189,7 +192,7 @@ var obcPage = (function () {
   }
 
   // The page's layout and the canvas's context, made while the wasm compiles rather than
-  // before its fetch is handed to the compiler; at the latest just before the program runs.
+  // before it is handed to the compiler; at the latest just before the program runs.
   function start() {
     if (context !== null) {
       return;
@@ -201,6 +204,24 @@ var obcPage = (function () {
     showHint();
   }
 
+  // The served page's wasm, compiled while it streams in: handed to the compiler at once, with
+  // the promise of its fetch (which the page's preload has under way), rather than once the
+  // fetch has answered; the page's own work at the start is done while it compiles. Where the
+  // server does not say it is wasm, it is compiled whole once it is in.
+  function instantiateServed(imports, receive) {
+    const fetched = () => fetch(wasmUrl, {credentials: 'same-origin'});
+    const taken = (result) => receive(result['instance'], result['module']);
+    const whole = () => fetched()
+                            .then((response) => response.arrayBuffer())
+                            .then((bytes) => WebAssembly.instantiate(bytes, imports));
+    const streamed = typeof WebAssembly.instantiateStreaming === 'function'
+                         ? WebAssembly.instantiateStreaming(fetched(), imports).catch(whole)
+                         : whole();
+    streamed.then(taken, (error) => failedToStart(String(error)));
+    start();
+    return {};
+  }
+
   // Each run is a new instance of the program, handed what the page gives it.
   function startRun() {
     written = [];
@@ -210,8 +231,9 @@ var obcPage = (function () {
       print: (line) => written.push(line.replace(/\r$/, '')),
       printErr: (line) => written.push(line.replace(/\r$/, '')),
       preRun: [start],
-      // The wasm beside a served page opened from the disk cannot be had: no run starts.
-      instantiateWasm: loadsFromDisk() ? () => ({}) : undefined,
+      // The wasm beside a served page opened from the disk cannot be had: no run starts. The
+      // one-file page carries its wasm in its script.
+      instantiateWasm: loadsFromDisk() ? () => ({}) : wasmUrl ? instantiateServed : undefined,
     });
     program.catch(() => {});  // a failure to start is shown by onAbort
   }

@@ -1,6 +1,7 @@
 #include "door/door_log.hpp"
 
-#include <array>
+#include <ctime>
+#include <string>
 
 #include "process/shown_text.hpp"
 
@@ -11,14 +12,24 @@ std::string_view kindName(const std::optional<AppKind>& kind) {
     return kind ? namesOf(*kind).logName : "-";
 }
 
+// A number in decimal, with zeros in front to at least `width` digits.
+std::string padded(long value, std::size_t width) {
+    std::string digits = std::to_string(value);
+    if (value >= 0 && digits.size() < width) {
+        digits.insert(0, width - digits.size(), '0');
+    }
+    return digits;
+}
+
+// "YYYY-MM-DD HH:MM:SS" in the local time zone.
 std::string localTime(std::time_t when) {
     std::tm parts{};
-    std::array<char, 32> text{};
-    if (::localtime_r(&when, &parts) == nullptr ||
-        std::strftime(text.data(), text.size(), "%Y-%m-%d %H:%M:%S", &parts) == 0) {
+    if (::localtime_r(&when, &parts) == nullptr) {
         return "(time unknown)";
     }
-    return text.data();
+    return padded(parts.tm_year + 1900L, 4) + "-" + padded(parts.tm_mon + 1L, 2) + "-" +
+           padded(parts.tm_mday, 2) + " " + padded(parts.tm_hour, 2) + ":" +
+           padded(parts.tm_min, 2) + ":" + padded(parts.tm_sec, 2);
 }
 
 }  // namespace

@@ -51,6 +51,9 @@ TEST(DoorLog, OneLineSaysNodeCallerKindAndOutcome) {
     EXPECT_EQ(doorLogLine(when, {0, "-", std::nullopt, "refused: the drop file /x\x1b[2J\n.SYS"}),
               "2026-12-24 11:40:08 node 0 caller - kind - refused: the drop file "
               "/x\\x1b[2J\\x0a.SYS\n");
+    // Months, days and times of one digit are written with their zero.
+    EXPECT_EQ(doorLogLine(1'799'039'167, {2, "y", AppKind::distro, "ended"}),
+              "2027-01-04 05:06:07 node 2 caller y kind Distro ended\n");
 }
 
 }  // namespace
