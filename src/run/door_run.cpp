@@ -29,6 +29,7 @@
 #include "process/end_by_signal.hpp"
 #include "process/fd_io.hpp"
 #include "process/program_name.hpp"
+#include "run/key_viewer.hpp"
 #include "run/run_driver.hpp"
 
 namespace obc {
@@ -187,6 +188,11 @@ private:
             {[&limited] { return limited.nextLimit(); }, [&limited] { limited.checkLimits(); }});
         Console console(limited);
         try {
+            if (line_.keys) {
+                const int status = showKeys(console);
+                finish("ended: keys shown");
+                return status;
+            }
             const int status =
                 runApplication(console, doorStreams(),
                                {FilePlace{folder.path(), folder.handle()}, false, &progress_});
