@@ -98,6 +98,7 @@ set(OBC_TESTS_window
 set(OBC_TESTS_windows
   console_keys_test.cpp
   palette_sink_test.cpp
+  windows_errors_test.cpp
   windows_file_writer_test.cpp)
 set(OBC_TESTS_xterm
   xterm_test.cpp)
