@@ -56,18 +56,37 @@ build:
 run: build
 	@./build/obc-appgen
 
-# Every test: the program's, then the web page's (under node and in headless Chromium), then the
-# DOS program's (in DOSBox), then the Windows program's (under wine).
-test: native-test
-	@$(MAKE) --no-print-directory web-test
-	@$(MAKE) --no-print-directory dos-test
-	@$(MAKE) --no-print-directory windows-test
+# Every test: the program's, the web page's (under node and in headless Chromium), the DOS
+# program's (in DOSBox) and the Windows program's (under wine). With 6 jobs or more the suites run
+# side by side, each building and testing with its share of JOBS (the DOS tests drive one DOSBox
+# at a time, the page's tests one browser), each one's output shown whole when it ends, every
+# suite run even if one fails; with fewer, one after the other. The packages are seen to first,
+# once for all.
+WEB_JOBS_SHARE     := $(shell echo $$(( $(JOBS) / 4 )))
+WINDOWS_JOBS_SHARE := $(shell echo $$(( $(JOBS) / 5 )))
+NATIVE_JOBS_SHARE  := $(shell echo $$(( $(JOBS) - $(JOBS) / 4 - $(JOBS) / 5 - 1 )))
+test:
+	@scripts/need-packages $(NEED_TEST) $(NEED_WEB) $(NEED_DOS)
+	@scripts/need-packages $(NEED_WINDOWS) 2>/dev/null || true
+	@if [ $(JOBS) -ge 6 ]; then \
+	  $(MAKE) --no-print-directory -k -j 4 --output-sync=recurse \
+	    native-test web-test dos-test windows-test NATIVE_JOBS=$(NATIVE_JOBS_SHARE) \
+	    WEB_JOBS=$(WEB_JOBS_SHARE) WINDOWS_JOBS=$(WINDOWS_JOBS_SHARE); \
+	else \
+	  $(MAKE) --no-print-directory native-test && $(MAKE) --no-print-directory web-test && \
+	  $(MAKE) --no-print-directory dos-test && $(MAKE) --no-print-directory windows-test; \
+	fi
+
+# The jobs of one suite's build and tests when it runs alone: JOBS.
+NATIVE_JOBS  ?= $(JOBS)
+WEB_JOBS     ?= $(JOBS)
+WINDOWS_JOBS ?= $(JOBS)
 
 native-test:
 	@scripts/need-packages $(NEED_TEST)
 	@cmake --preset release -DOBC_TESTS=ON >/dev/null
-	@cmake --build --preset release
-	@ctest --preset release -j $(JOBS)
+	@cmake --build --preset release -j $(NATIVE_JOBS)
+	@ctest --preset release -j $(NATIVE_JOBS)
 
 sanitize-test:
 	@scripts/need-packages $(NEED_TEST)
@@ -102,11 +121,11 @@ web:
 	@scripts/need-packages $(NEED_WEB)
 	@cd web/tools && npm ci --no-audit --no-fund --loglevel=error
 	@emcmake cmake --preset web >/dev/null
-	@cmake --build --preset web
+	@cmake --build --preset web -j $(WEB_JOBS)
 
 web-test: web
 	@cd web/tests && npm ci --no-audit --no-fund --loglevel=error
-	@ctest --preset web -j $(JOBS)
+	@ctest --preset web -j $(WEB_JOBS)
 
 checks:
 	@scripts/need-packages $(NEED_CHECKS)
@@ -147,8 +166,8 @@ windows:
 # reason.
 windows-test:
 	@if scripts/need-packages $(NEED_WINDOWS) 2>/dev/null && command -v wine >/dev/null; then \
-	  cmake --preset windows -DOBC_TESTS=ON >/dev/null && cmake --build --preset windows && \
-	  ctest --preset windows -j $(JOBS); \
+	  cmake --preset windows -DOBC_TESTS=ON >/dev/null && \
+	  cmake --build --preset windows -j $(WINDOWS_JOBS) && ctest --preset windows -j $(WINDOWS_JOBS); \
 	else echo "windows-test: skipped: wine and mingw-w64 are not installed (scripts/packages/windows.txt)"; fi
 
 format:

@@ -1,7 +1,8 @@
 // Caller bytes probe: the bytes of a whole Coder run sent to a board's caller (code page 437,
 // 16 colours by SGR with bold for bright; the fades as palette writes where the caller's terminal
 // offers them, else stepped through the nearest of the 16 colours) beside those of the same run
-// on a terminal of the 16-colour model (TERM=ansi, UTF-8).
+// on a terminal of the 16-colour model (TERM=ansi, UTF-8), and those of a caller whose drop file
+// says ASCII, who is told the run line by line (the plain mode).
 
 #include <cstdio>
 #include <fstream>
@@ -17,11 +18,11 @@ using namespace obc::test::texts;
 using obc::test::SessionOptions;
 
 // A stdio door: comm type 2 with a handle that is no socket here, so the door's terminal is the
-// connection.
-void writeDropFile(const std::filesystem::path& file) {
+// connection. Line 10 is the caller's emulation: "1" ANSI, "0" ASCII.
+void writeDropFile(const std::filesystem::path& file, const char* emulation) {
     std::ofstream out(file, std::ios::binary);
     for (const char* line :
-         {"2", "999", "38400", "Probe BBS", "1", "Jane Doe", "jd", "100", "60", "1", "1"}) {
+         {"2", "999", "38400", "Probe BBS", "1", "Jane Doe", "jd", "100", "60", emulation, "1"}) {
         out << line << "\r\n";
     }
 }
@@ -55,11 +56,11 @@ double coderRunBytes(SessionOptions options) {
 
 int main(int argc, char** argv) {
     const int runs = runsFromArguments(argc, argv, 5);
-    std::vector<double> ansi, fixedPalette, palette;
+    std::vector<double> ansi, fixedPalette, palette, plain;
     for (int run = 0; run < runs; ++run) {
         obc::test::ScratchDir scratch;
         const auto dropFile = scratch.path() / "door32.sys";
-        writeDropFile(dropFile);
+        writeDropFile(dropFile, "1");
         SessionOptions terminal;
         terminal.environment = {"TERM=ansi", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"};
         ansi.push_back(coderRunBytes(terminal));
@@ -71,6 +72,14 @@ int main(int argc, char** argv) {
         fixedPalette.push_back(coderRunBytes(caller));
         caller.featureAnswer = "\x1b[<0;1;2;3;4;5;6;7c";
         palette.push_back(coderRunBytes(caller));
+
+        const auto asciiDropFile = scratch.path() / "ascii" / "door32.sys";
+        std::filesystem::create_directory(asciiDropFile.parent_path());
+        writeDropFile(asciiDropFile, "0");
+        SessionOptions asciiCaller = caller;
+        asciiCaller.featureAnswer.clear();
+        asciiCaller.arguments = {"--door", asciiDropFile.string()};
+        plain.push_back(coderRunBytes(asciiCaller));
     }
     const double base = median(ansi);
     std::printf("bytes of a whole Coder run in an 80x30 pty, median of %d runs\n", runs);
@@ -79,5 +88,9 @@ int main(int argc, char** argv) {
                 median(fixedPalette), median(fixedPalette) / base);
     std::printf("board caller, fades as palette writes (OSC 4) %8.0f  (%.2f x)\n", median(palette),
                 median(palette) / base);
+    std::printf(
+        "ASCII caller, the plain mode                  %8.0f  (%.2f x the caller by the "
+        "nearest 16, %.2f x the caller by palette writes)\n",
+        median(plain), median(plain) / median(fixedPalette), median(plain) / median(palette));
     return 0;
 }

@@ -25,6 +25,14 @@ target_link_libraries(obc-appgen PRIVATE obc_windows_core)
 target_link_options(obc-appgen PRIVATE -municode -static -s LINKER:--gc-sections)
 set_target_properties(obc-appgen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
+# The floor of the start-up figure (bench/windows_probe.py): an empty console program.
+if(OBC_BENCH)
+  enable_language(C)
+  add_executable(windows_floor ${PROJECT_SOURCE_DIR}/bench/windows_floor.c)
+  target_link_options(windows_floor PRIVATE -static -s)
+  set_target_properties(windows_floor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+endif()
+
 if(OBC_TESTS)
   enable_testing()
   include(${PROJECT_SOURCE_DIR}/tests/windows/windows_tests.cmake)

@@ -13,6 +13,7 @@
 #include "process/standard_streams.hpp"
 #include "run/command_line.hpp"
 #include "run/door_run.hpp"
+#include "run/key_viewer.hpp"
 #include "run/run_driver.hpp"
 #include "run/window_launch.hpp"
 
@@ -40,7 +41,7 @@ struct TerminalWriter {
 
 // One run on the controlling terminal. The terminal is given back when the device goes, so a
 // failure is reported only after that, on a normal screen.
-int runOnTerminal(bool plain) {
+int runOnTerminal(bool plain, bool keys) {
     obc::StandardStreams streams = obc::StandardStreams::detect();
     // Where a failure report is left standing once the terminal is given back.
     const TerminalWriter terminal;
@@ -49,7 +50,7 @@ int runOnTerminal(bool plain) {
     try {
         const std::unique_ptr<obc::TerminalDevice> device = obc::TerminalDevice::open(plain);
         obc::Console console(*device);
-        return obc::runApplication(console, streams);
+        return keys ? obc::showKeys(console) : obc::runApplication(console, streams);
     } catch (const std::exception& e) {
         failure = e.what();
         if (kWindowBuilt && terminal.fd < 0) {
@@ -80,9 +81,10 @@ int main(int argc, char** argv) {
     if (const auto status = obc::answerWithoutRunning(line)) {
         return *status;
     }
-    if (!line.door && !line.plain && (line.window || (kWindowBuilt && obc::windowByDefault()))) {
+    if (!line.door && !line.plain && !line.keys &&
+        (line.window || (kWindowBuilt && obc::windowByDefault()))) {
         return runInWindow(arguments);
     }
     obc::prepareNativeProcess();
-    return line.door ? obc::runDoor(line) : runOnTerminal(line.plain);
+    return line.door ? obc::runDoor(line) : runOnTerminal(line.plain, line.keys);
 }

@@ -17,6 +17,7 @@
 #include "process/standard_streams.hpp"
 #include "process/write_all.hpp"
 #include "run/command_line.hpp"
+#include "run/key_viewer.hpp"
 #include "run/run_driver.hpp"
 
 namespace {
@@ -40,15 +41,16 @@ LONG WINAPI onCrash(EXCEPTION_POINTERS* /*exception*/) {
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
-// One run on the console. The console is given back when the device goes, so a failure is
-// reported only after that, on the console as it was.
-int runOnConsole() {
+// One run on the console, or the keys shown as the program reads them (--keys). The console is
+// given back when the device goes, so a failure is reported only after that, on the console as
+// it was.
+int runOnConsole(bool keys) {
     const obc::StandardStreams streams = obc::StandardStreams::detect();
     std::string failure;
     try {
         const std::unique_ptr<obc::WindowsDevice> device = obc::WindowsDevice::open();
         const auto console = std::make_unique<obc::Console>(*device);
-        return obc::runApplication(*console, streams);
+        return keys ? obc::showKeys(*console) : obc::runApplication(*console, streams);
     } catch (const std::exception& e) {
         failure = e.what();
     } catch (...) {
@@ -87,6 +89,9 @@ int wmain(int argc, wchar_t** argv) {
     if (line.door) {
         return endWithMessage("--door is not in this build yet");
     }
+    if (line.plain) {
+        return endWithMessage("--plain is not in this build: the console shows the picture");
+    }
     SetUnhandledExceptionFilter(onCrash);
-    return runOnConsole();
+    return runOnConsole(line.keys);
 }

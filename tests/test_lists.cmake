@@ -54,6 +54,7 @@ set(OBC_TESTS_process
   standard_streams_test.cpp)
 set(OBC_TESTS_run
   command_line_test.cpp
+  key_viewer_test.cpp
   line_drawing_run_test.cpp
   run_driver_test.cpp
   small_terminal_run_test.cpp)
@@ -68,6 +69,7 @@ set(OBC_TESTS_terminal
   key_decoder_stream_test.cpp
   key_decoder_test.cpp
   nearest_colour_test.cpp
+  plain_teller_test.cpp
   renderer_colours_test.cpp
   renderer_linux_test.cpp
   renderer_notice_test.cpp
@@ -96,6 +98,7 @@ set(OBC_TESTS_window
 set(OBC_TESTS_windows
   console_keys_test.cpp
   palette_sink_test.cpp
+  windows_errors_test.cpp
   windows_file_writer_test.cpp)
 set(OBC_TESTS_xterm
   xterm_test.cpp)

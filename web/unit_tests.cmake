@@ -18,6 +18,7 @@ set(native_only
   ${tests}/appfile/replace_cases_test.cpp  # other users, ACLs, refused system calls, mounts
   ${tests}/appfile/error_messages_test.cpp  # names errors with glibc's strerrorname_np
   ${tests}/run/line_drawing_run_test.cpp  # the terminal's renderer, which the page is built without
+  ${tests}/run/key_viewer_test.cpp  # --keys, which the page has not
 )
 # Single tests that need the platform: a pipe whose reader is gone (emscripten's pipes do not
 # refuse writes then).

@@ -26,6 +26,8 @@ plant console/screen.hpp run/run_driver.hpp "the console include the run driver"
 plant console/screen.hpp console/window/window_device.hpp "the console include a device"
 plant console/window/window_device.cpp console/terminal/hold/signal_watch.hpp \
   "one device include another"
+plant console/windows/windows_device.cpp console/dos/dos_device.hpp \
+  "the Windows device include the DOS device"
 plant console/terminal/terminal_device.cpp screens/title_screen.hpp "a device include the screens"
 plant console/terminal/output/renderer.cpp run/run_driver.hpp "a device include the run driver"
 plant console/terminal/input/key_decoder.cpp console/terminal/output/escape_codes.hpp \

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
 # The README's test command: installs what is missing, builds, runs every test: the program's,
-# the web page's and the DOS program's (in DOSBox).
+# the web page's, the DOS program's (in DOSBox) and the Windows program's (under wine).
 set -euo pipefail
 make test

@@ -108,7 +108,11 @@ class Session:
         self.process = subprocess.Popen(["dosbox", "-conf", self.config],
                                         env=self.environment, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
-        self.window = self.find_window()
+        try:
+            self.window = self.find_window()
+        except BaseException:
+            self.close()  # no DOSBox is left behind when the session never started
+            raise
 
     def run(self, *command):
         # A tool that hangs on the X server (a grab, a window being mapped) fails the call
@@ -116,7 +120,9 @@ class Session:
         return subprocess.run(command, env=self.environment, check=True, timeout=10,
                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
 
-    def find_window(self, patience=20.0):
+    # A DOSBox started while the other suites build and test beside it (make test) has been seen
+    # to take more than 20 s to show its window.
+    def find_window(self, patience=60.0):
         deadline = time.monotonic() + patience
         while time.monotonic() < deadline:
             found = subprocess.run(["xdotool", "search", "--class", "dosbox"],
@@ -124,8 +130,11 @@ class Session:
                                    stderr=subprocess.DEVNULL).stdout.split()
             if found:
                 return found[-1].decode()
+            if self.process.poll() is not None:
+                raise RuntimeError("DOSBox ended with status %d before its window showed"
+                                   % self.process.returncode)
             time.sleep(0.05)
-        raise RuntimeError("no DOSBox window")
+        raise RuntimeError("no DOSBox window within %.0f s" % patience)
 
     def picture(self):
         return Picture(self.run("import", "-window", self.window, "-depth", "8", "ppm:-"))
@@ -181,14 +190,14 @@ class Session:
             return f.read()
 
     def close(self):
-        if self.process.poll() is not None:
-            return
-        self.process.terminate()
-        try:
-            self.process.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-        os.remove(self.config)
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        if os.path.exists(self.config):
+            os.remove(self.config)
         if self.own_drive:
             shutil.rmtree(self.drive, ignore_errors=True)

@@ -5,8 +5,8 @@
 #include <cerrno>
 
 #include "dosrt/dos_calls.hpp"
-#include "process/write_all.hpp"
 #include "process/standard_streams.hpp"
+#include "process/write_all.hpp"
 
 namespace obc {
 namespace {

@@ -132,6 +132,10 @@ bool takeRunArgument(std::span<const char* const> arguments, std::size_t& at, Co
         line.plain = true;
         return true;
     }
+    if (argument == "--keys" && !line.keys) {
+        line.keys = true;
+        return true;
+    }
     for (const auto& [name, into] :
          {std::pair{"--font", &line.font}, {"--door", &line.door}, {"--spool", &line.spool}}) {
         if (isOption(name, argument)) {
@@ -159,7 +163,10 @@ bool takeRunArgument(std::span<const char* const> arguments, std::size_t& at, Co
 // A door runs on the board's connection, never in a window; its options need it. The plain mode
 // is a terminal's, not the window's.
 bool fitsTogether(const CommandLine& line) {
-    if (line.plain && (line.window || line.font)) {
+    if ((line.plain || line.keys) && (line.window || line.font)) {
+        return false;
+    }
+    if (line.keys && line.plain) {
         return false;
     }
     if (line.door) {
@@ -231,6 +238,9 @@ constexpr std::string_view kAbout =
     "               terminal that cannot place the cursor (TERM=dumb), and for a door's\n"
     "               caller whose drop file says ASCII; with --door, for every caller. In the\n"
     "               kind selector Space, + or n go to the next kind, Backspace, - or p back.\n"
+    "  --keys       in place of a run, show each key typed as the program reads it, one line a\n"
+    "               key (its PC codes and its name), until Esc twice or Ctrl-C; with --door,\n"
+    "               for the caller: for finding out what a terminal or a board's caller sends.\n"
     "  --door FILE  run as a door of a bulletin board for the caller that the board's drop file\n"
     "               FILE describes (DOOR32.SYS, DOOR.SYS or DORINFOn.DEF), on the connection it\n"
     "               names; the application lands in the caller's own folder of the spool.\n"
@@ -251,8 +261,9 @@ constexpr std::string_view kAbout =
 
 std::string usageLine() {
     return "usage: " + std::string(kProgramName) +
-           " [--plain] | [--window] [--font FILE] | --door FILE [--spool DIR] [--idle MINUTES]"
-           " [--board-port PORT] [--caller-charset cp437|utf-8] [--plain] | --help | --version\n";
+           " [--plain | --keys] | [--window] [--font FILE] | --door FILE [--spool DIR]"
+           " [--idle MINUTES] [--board-port PORT] [--caller-charset cp437|utf-8]"
+           " [--plain | --keys] | --help | --version\n";
 }
 
 std::string helpText() {

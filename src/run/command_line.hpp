@@ -9,8 +9,9 @@
 namespace obc {
 
 // What the command line asks for. The program runs with no arguments; --window and --font choose
-// the window; --plain tells the run line by line; --door runs it as a board's door, with --spool
-// and --idle beside it (and --plain for every caller); --help and
+// the window; --plain tells the run line by line; --keys shows the keys in place of a run, on the
+// terminal or for a door's caller; --door runs it as a board's door, with --spool and --idle
+// beside it (and --plain for every caller); --help and
 // --version stand alone, and anything else is a usage error that leaves the terminal untouched.
 enum class CommandAction { run, help, version, usageError };
 
@@ -18,6 +19,7 @@ struct CommandLine {
     CommandAction action = CommandAction::run;
     bool window = false;  // --window, or --font, which is the window's
     bool plain = false;   // --plain: the run told line by line, on the terminal or to the caller
+    bool keys = false;    // --keys: each key typed shown as the program reads it, in place of a run
     std::optional<std::string> font = std::nullopt;   // --font FILE
     std::optional<std::string> door = std::nullopt;   // --door FILE: the board's drop file
     std::optional<std::string> spool = std::nullopt;  // --spool DIR, only with --door

@@ -7,8 +7,8 @@
 
 #include "appfile/app_file.hpp"
 #include "console/program_end.hpp"
-#include "process/write_all.hpp"
 #include "process/program_name.hpp"
+#include "process/write_all.hpp"
 #include "record/app_record.hpp"
 #include "record/saved_file.hpp"
 #include "screens/closing_screen.hpp"

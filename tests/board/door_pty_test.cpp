@@ -101,6 +101,31 @@ TEST(DoorInTerminal, EnigmasStdioDoorRunsInTheBoardsTerminal) {
     EXPECT_EQ(onlyLogLine(folder), "node 1 caller Sir_Jd kind - ended: without a file\n");
 }
 
+// A caller whose DOOR32.SYS says ASCII (line 10: 0) is told the run line by line in 7-bit ASCII:
+// no escape sequence at all, before, during or after the run.
+TEST(DoorInTerminal, AnAsciiCallerGetsThePlainMode) {
+    const ScratchDir folder;
+    PtySession session(doorSession(
+        folder, "door32.sys",
+        {"2", "-1", "115200", "H-Door Test BBS", "1", "Jo Dee", "Sir Jd", "100", "546", "0", "1"}));
+    ASSERT_TRUE(session.waitUntil([&] { return session.output().ends_with("ABoRT!\r\n"); }))
+        << session.output();
+    session.press(keys::kEsc);
+    const auto status = session.waitForEnd();
+
+    ASSERT_TRUE(status) << session.output();
+    EXPECT_TRUE(status->exited() && status->exitCode() == 0) << status->describe();
+    EXPECT_EQ(session.output(),
+              "oBSiDiAN CouRieRS PReSeNT\r\n"
+              "oBSiDiAN iN '96!\r\n"
+              "oBSiDiAN Couriers Application Generator!\r\n"
+              "aPPLY FoR DiSTRo\r\n"
+              "uSe Da uP AND DoWN CuRSoR KeYS To SCRoLL\r\n"
+              "eSC KeY To ABoRT!\r\n"
+              "You aBoRTeD Me!\r\n");
+    EXPECT_EQ(onlyLogLine(folder), "node 1 caller Sir_Jd kind - ended: without a file\n");
+}
+
 // A DORINFO1.DEF for a local caller (COM0): the sysop's own terminal, given back as found.
 TEST(DoorInTerminal, LocalCallerRunsOnTheSysopsTerminal) {
     const ScratchDir folder;

@@ -28,10 +28,12 @@ constexpr std::string_view kClosing =
     "SeND DiS aPP To oNe oF THe HQ, oR To SiLeNT SToRM oR CRiMSON WaRDeN, aSaP!\r\n"
     "oR uPLoaD iT To vELVeT RoaDS @ 555-555-0142\r\n";
 
-// One thing the applicant does: wait until the output ends with `told`, then press `keys`.
+// One thing the applicant does: wait until the output ends with `told` (and `after` more),
+// then press `keys`.
 struct Step {
     std::string_view told;
     std::string_view keys;
+    Millis after{0};
 };
 
 struct PlainRun {
@@ -57,6 +59,7 @@ std::string tail(const std::string& output, std::size_t bytes) {
                    << "not told: \"" << step.told << "\"; the output ends with\n"
                    << tail(session.output(), 400);
         }
+        session.idle(step.after);
         session.press(step.keys);
     }
     return ::testing::AssertionSuccess();
@@ -100,77 +103,39 @@ const std::vector<std::string> kDumbUtf8 = {"TERM=dumb", "LANG=C.UTF-8", "PATH=/
 const std::vector<std::string> kXtermAscii = {"TERM=xterm-256color", "LANG=C",
                                               "PATH=/usr/bin:/bin"};
 
-// Down with the cursor key, in a terminal that cannot place the cursor; each label told before
-// its answer, the four languages under one label, the empty answers as empty lines.
+// Down with the cursor key, in a terminal that cannot place the cursor. Each answer on the line
+// of its label (the rows of its field on the form, the first field's with the form's title), the
+// four languages under one label; an empty answer leaves its label alone on the line.
 const PlainRun kCoderRun{
     "CoderOnADumbTerminal",
     kDumbUtf8,
     {},
     {{"eSC KeY To ABoRT!\r\n", "\x1b[B"},
      {"aPPLY FoR CoDeR\r\n", "\r"},
-     {"Name:\r\n", "n\r"},
-     {"Alias:\r\n", "a\r"},
-     {"max 8 char.)\r\n", "Zx\r"},
-     {"program in:\r\n", "C\r"},
-     {"program in:\r\n", "\r"},
-     {"program in:\r\n", "\r"},
-     {"program in:\r\n", "\r"},
-     {"for a BBS:\r\n", "a week\r"},
-     {"neccessary:\r\n", "\r"},
-     {"COURiERS?\r\n", "r1\r"},
-     {"COURiERS?\r\n", "r2\r"},
+     {"Name:", "n\r"},
+     {"Alias:", "a\r"},
+     {"max 8 char.)", "Zx\r"},
+     {"program in:", "C\r"},
+     {"program in:", "\r"},
+     {"program in:", "\r"},
+     {"program in:", "\r"},
+     {"for a BBS:", "a week\r"},
+     {"neccessary:", "\r"},
+     {"COURiERS?", "r1\r"},
+     {"COURiERS?", "r2\r"},
      {"ZX.APP\r\n", " "}},
     "aPPLY FoR CoDeR\r\n"
-    "Coder Infoform\r\n"
-    "Name:\r\n"
-    "Alias:\r\n"
-    "Initials:\r\n"
-    "(for filename\r\n"
-    "max 8 char.)\r\n"
-    "Language(s) you\r\n"
-    "program in:\r\n"
-    "Length it would\r\n"
-    "take you to code\r\n"
-    "a small intro\r\n"
-    "for a BBS:\r\n"
-    "Phone #, where we\r\n"
-    "can reach u if\r\n"
-    "neccessary:\r\n"
-    "why do u wish to join oBSiDiAN COURiERS?\r\n"
-    "Coder Infoform\r\n"
-    "Name:\r\n"
-    "n\r\n"
-    "Alias:\r\n"
-    "a\r\n"
-    "Initials:\r\n"
-    "(for filename\r\n"
-    "max 8 char.)\r\n"
-    "Zx\r\n"
-    "Language(s) you\r\n"
-    "program in:\r\n"
-    "C\r\n"
-    "Language(s) you\r\n"
-    "program in:\r\n"
-    "\r\n"
-    "Language(s) you\r\n"
-    "program in:\r\n"
-    "\r\n"
-    "Language(s) you\r\n"
-    "program in:\r\n"
-    "\r\n"
-    "Length it would\r\n"
-    "take you to code\r\n"
-    "a small intro\r\n"
-    "for a BBS:\r\n"
-    "a week\r\n"
-    "Phone #, where we\r\n"
-    "can reach u if\r\n"
-    "neccessary:\r\n"
-    "\r\n"
-    "why do u wish to join oBSiDiAN COURiERS?\r\n"
-    "r1\r\n"
-    "why do u wish to join oBSiDiAN COURiERS?\r\n"
-    "r2\r\n" +
+    "Coder Infoform Name: n\r\n"
+    "Alias: a\r\n"
+    "Initials: (for filename max 8 char.) Zx\r\n"
+    "Language(s) you program in: C\r\n"
+    "Language(s) you program in:\r\n"
+    "Language(s) you program in:\r\n"
+    "Language(s) you program in:\r\n"
+    "Length it would take you to code a small intro for a BBS: a week\r\n"
+    "Phone #, where we can reach u if neccessary:\r\n"
+    "why do u wish to join oBSiDiAN COURiERS? r1\r\n"
+    "why do u wish to join oBSiDiAN COURiERS? r2\r\n" +
         std::string(kClosing) + "THe aPP FiLe iS,  ZX.APP\r\n",
     "ZX.APP",
     "aPPLYiNG FoR CoDeR\r\n--------------------------------------\r\n\r\nNAME        :  n\r\n"};
@@ -182,70 +147,33 @@ const PlainRun kDistroRun{
     {},
     {"--plain"},
     {{"eSC KeY To ABoRT!\r\n", "\r"},
-     {"Name:\r\n", "Jox\x7f"},
+     {"Name:", "Jox\x7f"},
      {"\b \b", "\x1b[D"},
      {"x\b \b\b", "e\r"},
-     {"Alias:\r\n", "\r"},
-     {"max 8 char.)\r\n", "jd\r"},
-     {"Address:\r\n", "1 Road\r"},
-     {"Address:\r\n", "\r"},
-     {"Address:\r\n", "\r"},
-     {"neccessary:\r\n", "555\r"},
-     {"BBS Name:\r\n", "Board\r"},
-     {"Primary BBS #:\r\n", "\r"},
-     {"in joining oBC Net?\r\n", "yes\r"},
-     {"COURiERS?\r\n", "\r"},
-     {"COURiERS?\r\n", "\r"},
+     {"Alias:", "\r"},
+     {"max 8 char.)", "jd\r"},
+     {"Address:", "1 Road\r"},
+     {"Address:", "\r"},
+     {"Address:", "\r"},
+     {"neccessary:", "555\r"},
+     {"BBS Name:", "Board\r"},
+     {"Primary BBS #:", "\r"},
+     {"in joining oBC Net?", "yes\r"},
+     {"COURiERS?", "\r"},
+     {"COURiERS?", "\r"},
      {"JD.APP\r\n", " "}},
-    "Distro Infoform\r\n"
-    "Name:\r\n"
+    "Distro Infoform Name: Jox\b \b\be\r\n"
     "Alias:\r\n"
-    "Initials:\r\n"
-    "(for filename\r\n"
-    "max 8 char.)\r\n"
-    "Your Current Mailing\r\n"
-    "Address:\r\n"
-    "Phone #, where we\r\n"
-    "can reach u if\r\n"
-    "neccessary:\r\n"
-    "BBS Name:\r\n"
+    "Initials: (for filename max 8 char.) jd\r\n"
+    "Your Current Mailing Address: 1 Road\r\n"
+    "Your Current Mailing Address:\r\n"
+    "Your Current Mailing Address:\r\n"
+    "Phone #, where we can reach u if neccessary: 555\r\n"
+    "BBS Name: Board\r\n"
     "Primary BBS #:\r\n"
-    "Would u b interested\r\n"
-    "in joining oBC Net?\r\n"
+    "Would u b interested in joining oBC Net? yes\r\n"
     "why do u wish to join oBSiDiAN COURiERS?\r\n"
-    "Distro Infoform\r\n"
-    "Name:\r\n"
-    "Jox\b \b\be\r\n"
-    "Alias:\r\n"
-    "\r\n"
-    "Initials:\r\n"
-    "(for filename\r\n"
-    "max 8 char.)\r\n"
-    "jd\r\n"
-    "Your Current Mailing\r\n"
-    "Address:\r\n"
-    "1 Road\r\n"
-    "Your Current Mailing\r\n"
-    "Address:\r\n"
-    "\r\n"
-    "Your Current Mailing\r\n"
-    "Address:\r\n"
-    "\r\n"
-    "Phone #, where we\r\n"
-    "can reach u if\r\n"
-    "neccessary:\r\n"
-    "555\r\n"
-    "BBS Name:\r\n"
-    "Board\r\n"
-    "Primary BBS #:\r\n"
-    "\r\n"
-    "Would u b interested\r\n"
-    "in joining oBC Net?\r\n"
-    "yes\r\n"
-    "why do u wish to join oBSiDiAN COURiERS?\r\n"
-    "\r\n"
-    "why do u wish to join oBSiDiAN COURiERS?\r\n"
-    "\r\n" +
+    "why do u wish to join oBSiDiAN COURiERS?\r\n" +
         std::string(kClosing) + "THe aPP FiLe iS,  JD.APP\r\n",
     "JD.APP",
     "aPPLYiNG FoR DiSTRo\r\n--------------------------------------\r\n\r\nNAME        :  Je\r\n"};
@@ -260,63 +188,30 @@ const PlainRun kCourierRun{
      {"aPPLY FoR CouRieR PoSiTioN\r\n", " "},
      {"aPPLY FoR DiSTRo\r\n", "-"},
      {"aPPLY FoR CouRieR PoSiTioN\r\n", "\r"},
-     {"Name:\r\n", "Sir n\r"},
-     {"Alias:\r\n", "a\r"},
-     {"max 8 char.)\r\n", "longinitials\r"},
-     {"Address:\r\n", "\r"},
-     {"Address:\r\n", "\r"},
-     {"Address:\r\n", "\r"},
-     {"neccessary:\r\n", "\r"},
-     {"Couriering:\r\n", "yes\r"},
-     {"COURiERS?\r\n", "fast\r"},
-     {"COURiERS?\r\n", "\r"},
+     {"Name:", "Sir n\r"},
+     {"Alias:", "a\r"},
+     {"max 8 char.)", "longinitials\r"},
+     {"Address:", "\r"},
+     {"Address:", "\r"},
+     {"Address:", "\r"},
+     {"neccessary:", "\r"},
+     {"Couriering:", "yes\r"},
+     {"COURiERS?", "fast\r"},
+     {"COURiERS?", "\r"},
      {"LONGINIT.APP\r\n", " "}},
     "aPPLY FoR CouRieR PoSiTioN\r\n"
     "aPPLY FoR DiSTRo\r\n"
     "aPPLY FoR CouRieR PoSiTioN\r\n"
-    "Courier Infoform\r\n"
-    "Name:\r\n"
-    "Alias:\r\n"
-    "Initials:\r\n"
-    "(for filename\r\n"
-    "max 8 char.)\r\n"
-    "Your Current Mailing\r\n"
-    "Address:\r\n"
-    "Phone #, where we\r\n"
-    "can reach u if\r\n"
-    "neccessary:\r\n"
-    "Can u do Long Dist.\r\n"
-    "Couriering:\r\n"
-    "why do u wish to join oBSiDiAN COURiERS?\r\n"
-    "Courier Infoform\r\n"
-    "Name:\r\n"
-    "Sir n\r\n"
-    "Alias:\r\n"
-    "a\r\n"
-    "Initials:\r\n"
-    "(for filename\r\n"
-    "max 8 char.)\r\n"
-    "longinitials\r\n"
-    "Your Current Mailing\r\n"
-    "Address:\r\n"
-    "\r\n"
-    "Your Current Mailing\r\n"
-    "Address:\r\n"
-    "\r\n"
-    "Your Current Mailing\r\n"
-    "Address:\r\n"
-    "\r\n"
-    "Phone #, where we\r\n"
-    "can reach u if\r\n"
-    "neccessary:\r\n"
-    "\r\n"
-    "Can u do Long Dist.\r\n"
-    "Couriering:\r\n"
-    "yes\r\n"
-    "why do u wish to join oBSiDiAN COURiERS?\r\n"
-    "fast\r\n"
-    "why do u wish to join oBSiDiAN COURiERS?\r\n"
-    "\r\n" +
+    "Courier Infoform Name: Sir n\r\n"
+    "Alias: a\r\n"
+    "Initials: (for filename max 8 char.) longinitials\r\n"
+    "Your Current Mailing Address:\r\n"
+    "Your Current Mailing Address:\r\n"
+    "Your Current Mailing Address:\r\n"
+    "Phone #, where we can reach u if neccessary:\r\n"
+    "Can u do Long Dist. Couriering: yes\r\n"
+    "why do u wish to join oBSiDiAN COURiERS? fast\r\n"
+    "why do u wish to join oBSiDiAN COURiERS?\r\n" +
         std::string(kClosing) + "THe aPP FiLe iS,  LONGINIT.APP\r\n",
     "LONGINIT.APP",
     "aPPLYiNG FoR CouRieR\r\n--------------------------------------\r\n\r\nNAME        :  Sir "
@@ -324,6 +219,98 @@ const PlainRun kCourierRun{
 
 INSTANTIATE_TEST_SUITE_P(Kind, PlainMode, ::testing::Values(kCoderRun, kDistroRun, kCourierRun),
                          [](const ::testing::TestParamInfo<PlainRun>& p) {
+                             return std::string(p.param.name);
+                         });
+
+// The other ends of a run, told as they come: the abort notice, the break behind the answer and
+// its prompt, the restart notice and the title again, the failure report and its prompt.
+struct PlainEnd {
+    const char* name;
+    friend void PrintTo(const PlainEnd& c, std::ostream* os) { *os << c.name; }
+    std::vector<Step> steps;
+    std::string transcript;  // after the title
+    int exitCode;
+};
+
+class PlainModeEnd : public ::testing::TestWithParam<PlainEnd> {};
+
+TEST_P(PlainModeEnd, IsToldAsItComes) {
+    const PlainEnd& c = GetParam();
+    SessionOptions options;
+    options.environment = kDumbUtf8;
+    PtySession session(options);
+    ASSERT_TRUE(played(session, c.steps));
+    const auto status = session.waitForEnd();
+
+    ASSERT_TRUE(status) << "still running; the output ends with\n" << tail(session.output(), 400);
+    EXPECT_TRUE(status->exited() && status->exitCode() == c.exitCode) << status->describe();
+    EXPECT_EQ(session.output(), std::string(kTitle) + c.transcript);
+    EXPECT_EQ(controlBytesIn(session.output()), "");
+    EXPECT_EQ(session.modesLeftChanged(), std::vector<std::string>{});
+}
+
+const PlainEnd kAbort{"Abort", {{"eSC KeY To ABoRT!\r\n", "\x1b"}}, "You aBoRTeD Me!\r\n", 0};
+
+// "*Break*" right behind the typed text, as it is written there, and the prompt on a new line.
+const PlainEnd kBreak{"Break",
+                      {{"eSC KeY To ABoRT!\r\n", "\r"},
+                       {"Name:", "jd\x03"},
+                       {"Hit any key to return to system\r\n", " "}},
+                      "Distro Infoform Name: jd*Break*\r\n"
+                      "Hit any key to return to system\r\n",
+                      0};
+
+// Esc cuts the restart notice's pause short and is then the new selector's first key, taken
+// before the selector's line was ever shown.
+const PlainEnd kRestart{"Restart",
+                        {{"eSC KeY To ABoRT!\r\n", "\r"},
+                         {"Name:", "\r"},
+                         {"Alias:", "\r"},
+                         {"max 8 char.)", "\r"},
+                         {"ReSTaRTiNG aPP GeNeRaToR\r\n", "\x1b"}},
+                        "Distro Infoform Name:\r\n"
+                        "Alias:\r\n"
+                        "Initials: (for filename max 8 char.)\r\n"
+                        "u NeeD To eNTeR SoMe SoRT oF iNiTiaLS FoR THe PRoGRaM\r\n"
+                        "2 NaMe De aPP!\r\n"
+                        "ReSTaRTiNG aPP GeNeRaToR\r\n"
+                        // Read from the top, as the picture shows it: the abort notice stands
+                        // where the selector's line would be.
+                        "oBSiDiAN CouRieRS PReSeNT\r\n"
+                        "oBSiDiAN iN '96!\r\n"
+                        "oBSiDiAN Couriers Application Generator!\r\n"
+                        "You aBoRTeD Me!\r\n"
+                        "uSe Da uP AND DoWN CuRSoR KeYS To SCRoLL\r\n"
+                        "eSC KeY To ABoRT!\r\n",
+                        0};
+
+// The report and its prompt, then, once the terminal is given back, the report once more, so
+// that it stands after the end.
+const PlainEnd kFailure{"Failure",
+                        {{"eSC KeY To ABoRT!\r\n", "\r"},
+                         {"Name:", "\r\ra.b\r\r\r\r\r\r\r\r\r\r"},
+                         // Keys that come in the prompt's first second are thrown away.
+                         {"Hit any key to return to system\r\n", " ", 1500ms}},
+                        "Distro Infoform Name:\r\n"
+                        "Alias:\r\n"
+                        "Initials: (for filename max 8 char.) a.b\r\n"
+                        "Your Current Mailing Address:\r\n"
+                        "Your Current Mailing Address:\r\n"
+                        "Your Current Mailing Address:\r\n"
+                        "Phone #, where we can reach u if neccessary:\r\n"
+                        "BBS Name:\r\n"
+                        "Primary BBS #:\r\n"
+                        "Would u b interested in joining oBC Net?\r\n"
+                        "why do u wish to join oBSiDiAN COURiERS?\r\n"
+                        "why do u wish to join oBSiDiAN COURiERS?\r\n"
+                        "Bad file name in module APPFILE  at address 0F2A:0134\r\n"
+                        "Hit any key to return to system\r\n"
+                        // The terminal's own modes are back by then: it adds a CR to each LF.
+                        "\r\r\nBad file name in module APPFILE  at address 0F2A:0134\r\r\n",
+                        255};
+
+INSTANTIATE_TEST_SUITE_P(Ends, PlainModeEnd, ::testing::Values(kAbort, kBreak, kRestart, kFailure),
+                         [](const ::testing::TestParamInfo<PlainEnd>& p) {
                              return std::string(p.param.name);
                          });
 

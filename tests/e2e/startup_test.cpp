@@ -24,13 +24,13 @@ TEST(Startup, WithoutAControllingTerminalEndsAtOnceWithAMessage) {
 }
 
 constexpr const char* kUsageLine =
-    "usage: obc-appgen [--plain] | [--window] [--font FILE] | --door FILE [--spool DIR] [--idle "
-    "MINUTES] "
-    "[--board-port PORT] [--caller-charset cp437|utf-8] [--plain] | --help | --version\n";
+    "usage: obc-appgen [--plain | --keys] | [--window] [--font FILE] | --door FILE [--spool DIR] "
+    "[--idle MINUTES] [--board-port PORT] [--caller-charset cp437|utf-8] [--plain | --keys] | "
+    "--help | --version\n";
 constexpr const char* kHelpText =
-    "usage: obc-appgen [--plain] | [--window] [--font FILE] | --door FILE [--spool DIR] [--idle "
-    "MINUTES] "
-    "[--board-port PORT] [--caller-charset cp437|utf-8] [--plain] | --help | --version\n"
+    "usage: obc-appgen [--plain | --keys] | [--window] [--font FILE] | --door FILE [--spool DIR] "
+    "[--idle MINUTES] [--board-port PORT] [--caller-charset cp437|utf-8] [--plain | --keys] | "
+    "--help | --version\n"
     "\n"
     "The oBSiDiAN Couriers application generator. Run it without arguments on a terminal of at\n"
     "least 80 by 30 characters: choose the position you apply for, fill in the form, and the\n"
@@ -48,6 +48,9 @@ constexpr const char* kHelpText =
     "               terminal that cannot place the cursor (TERM=dumb), and for a door's\n"
     "               caller whose drop file says ASCII; with --door, for every caller. In the\n"
     "               kind selector Space, + or n go to the next kind, Backspace, - or p back.\n"
+    "  --keys       in place of a run, show each key typed as the program reads it, one line a\n"
+    "               key (its PC codes and its name), until Esc twice or Ctrl-C; with --door,\n"
+    "               for the caller: for finding out what a terminal or a board's caller sends.\n"
     "  --door FILE  run as a door of a bulletin board for the caller that the board's drop file\n"
     "               FILE describes (DOOR32.SYS, DOOR.SYS or DORINFOn.DEF), on the connection it\n"
     "               names; the application lands in the caller's own folder of the spool.\n"

@@ -17,6 +17,7 @@ struct Expected {
     std::optional<std::string> spool = std::nullopt;
     std::optional<double> idleMinutes = std::nullopt;
     bool plain = false;
+    bool keys = false;
 };
 
 TEST(CommandLine, KnowsTheWindowTheFontTheDoorHelpAndVersion) {
@@ -87,6 +88,13 @@ TEST(CommandLine, KnowsTheWindowTheFontTheDoorHelpAndVersion) {
         {{"obc-appgen", "--plain", "--window"}, {CommandAction::usageError}},
         {{"obc-appgen", "--font", "f", "--plain"}, {CommandAction::usageError}},
         {{"obc-appgen", "--plain=yes"}, {CommandAction::usageError}},
+        // The keys shown in place of a run, on the terminal or for a door's caller.
+        {{"obc-appgen", "--keys"}, {.action = CommandAction::run, .keys = true}},
+        {{"obc-appgen", "--door", "d", "--keys"},
+         {.action = CommandAction::run, .door = "d", .keys = true}},
+        {{"obc-appgen", "--keys", "--keys"}, {CommandAction::usageError}},
+        {{"obc-appgen", "--keys", "--window"}, {CommandAction::usageError}},
+        {{"obc-appgen", "--keys", "--plain"}, {CommandAction::usageError}},
     };
     for (const auto& c : cases) {
         std::string shown;
@@ -102,6 +110,7 @@ TEST(CommandLine, KnowsTheWindowTheFontTheDoorHelpAndVersion) {
             EXPECT_EQ(line.spool, c.expected.spool) << shown;
             EXPECT_EQ(line.idleMinutes, c.expected.idleMinutes) << shown;
             EXPECT_EQ(line.plain, c.expected.plain) << shown;
+            EXPECT_EQ(line.keys, c.expected.keys) << shown;
         }
     }
 }

@@ -54,5 +54,20 @@ TEST_F(TerminalRestoreTest, AnUndoThatWouldNotFitIsRefusedWhenRecorded) {
     EXPECT_EQ(written(), std::string(11, 'b') + std::string(500, 'a'));
 }
 
+// A step's undo rewritten (the cursor's style learnt after the step was recorded) stays in its
+// place in the order; one that would not fit is refused and the old undo stays.
+TEST_F(TerminalRestoreTest, ARewrittenUndoKeepsItsPlaceAndMustFit) {
+    TerminalRestore restore(fds_[1]);
+    restore.recordBytes("\x1b[?1049l");
+    const std::size_t cursor = restore.recordBytes("\x1b[?25h\x1b[0 q");
+    restore.recordBytes(std::string(480, 'a'));
+    restore.rewriteBytes(cursor, "\x1b[?25h\x1b[2 q");
+    EXPECT_THROW(restore.rewriteBytes(cursor, std::string(40, 'c')), std::length_error);
+    restore.undoAll([](int fd, std::string_view bytes) {
+        return ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    });
+    EXPECT_EQ(written(), std::string(480, 'a') + "\x1b[?25h\x1b[2 q\x1b[?1049l");
+}
+
 }  // namespace
 }  // namespace obc::test

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -315,6 +316,33 @@ TEST(Xterm, InTheCLocaleTheFrameIsDrawnWithLines) {
                   static_cast<std::size_t>(cellHeight - 1))
             << "the whole cell down";
     }
+}
+
+// xterm's own cursor style (a steady block, which DECRQSS reports as "1$r2 q") is the one it
+// has after the program too, here ended by SIGTERM from the selector: not xterm's default.
+TEST(Xterm, TheCursorsOwnStyleIsGivenBackAtTheEnd) {
+    std::string missing;
+    if (!toolsInstalled({"Xvfb", "xterm"}, missing)) {
+        GTEST_SKIP() << missing << " is not installed (scripts/packages/colour.txt)";
+    }
+    const ScratchDir scratch;
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    const std::string ask = "printf '\\033P$q q\\033\\\\'; timeout --foreground 5 head -c 10";
+    const std::string script = "cd \"$0\" && stty raw -echo && " + ask +
+                               " >before && timeout --foreground -s TERM 3 \"$1\"; " + ask +
+                               " >after; stty sane; touch done; sleep 60";
+    const Child terminal({"env", "-i", "DISPLAY=" + display.name(), "LANG=C.UTF-8",
+                          "PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + scratch.path().string(),
+                          "xterm", "-geometry", "80x30+0+0", "-e", "sh", "-c", script,
+                          scratch.path().string(), OBC_APPGEN_PATH});
+    const auto until = Clock::now() + 20s;
+    while (!std::filesystem::exists(scratch.path() / "done") && Clock::now() < until) {
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_TRUE(std::filesystem::exists(scratch.path() / "done"));
+    EXPECT_EQ(readFile(scratch.path() / "before"), "\x1bP1$r2 q\x1b\\");
+    EXPECT_EQ(readFile(scratch.path() / "after"), "\x1bP1$r2 q\x1b\\");
 }
 
 // rxvt-unicode given xterm's TERM is still told apart (COLORTERM=rxvt...) and drawn in 256

@@ -13,7 +13,8 @@ inline constexpr std::uint32_t kBadPathName = 161;
 inline constexpr std::uint32_t kAlreadyExists = 183;
 inline constexpr std::uint32_t kNameTooLong = 206;
 inline constexpr std::uint32_t kDirectoryName = 267;
-inline constexpr std::uint32_t kNotEnoughQuota = 1816;
+inline constexpr std::uint32_t kDiskQuotaExceeded = 1295;
+inline constexpr std::uint32_t kNotEnoughQuota = 1816;  // of memory
 inline constexpr std::uint32_t kNoSystemResources = 1450;
 inline constexpr std::uint32_t kOutOfMemory = 14;
 inline constexpr std::uint32_t kDeviceNotConnected = 1167;
@@ -24,7 +25,7 @@ std::uint16_t dosErrorOf(std::uint32_t code) {
     using namespace windows_error;
     switch (code) {
         case kDiskFull:
-        case kNotEnoughQuota:
+        case kDiskQuotaExceeded:
             return dos_error::kDiskFull;
         case kInvalidName:
         case kBadPathName:
@@ -35,6 +36,7 @@ std::uint16_t dosErrorOf(std::uint32_t code) {
             return dos_error::kFileExists;
         case kOutOfMemory:
         case kNoSystemResources:
+        case kNotEnoughQuota:
             return dos_error::kNoMemory;
         case kDeviceNotConnected:
             return dos_error::kUnknownUnit;

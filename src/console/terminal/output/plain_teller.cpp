@@ -1,6 +1,7 @@
 #include "console/terminal/output/plain_teller.hpp"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace obc {
@@ -35,11 +36,7 @@ int guideEnd(const std::array<std::uint8_t, Screen::kColumns>& row, int from) {
     return -1;
 }
 
-struct Span {
-    int first;  // 0-based columns, both included
-    int last;
-    friend bool operator==(const Span&, const Span&) = default;
-};
+using Span = PlainTeller::Span;
 
 // The row with its picture glyphs and guides as blanks.
 std::array<std::uint8_t, Screen::kColumns> cleaned(std::array<std::uint8_t, Screen::kColumns> row) {
@@ -102,8 +99,10 @@ void PlainTeller::tell(const Screen& screen, CursorShape cursor, std::string& ou
     if (reading) {
         markTyped(typing);
     }
-    // Texts told in the middle of an answer end its line; the answer is then told anew below.
-    tellTexts(screen, out);
+    // While an answer is read, only its label is told: the other texts of a form are told as
+    // their own answers are asked. Texts told in the middle of an answer would end its line; the
+    // answer is then told anew below.
+    tellTexts(screen, !reading, out);
     if (!reading) {
         return;
     }
@@ -172,7 +171,7 @@ void PlainTeller::tellBreak(const Screen& screen, const Screen::Typing& typing, 
     endLine(out);
 }
 
-void PlainTeller::tellTexts(const Screen& screen, std::string& out) {
+void PlainTeller::tellTexts(const Screen& screen, bool aloud, std::string& out) {
     for (int row = 1; row <= Screen::kRows; ++row) {
         const Row old = cleaned(pageRow(row));
         bool changed = false;
@@ -184,7 +183,7 @@ void PlainTeller::tellTexts(const Screen& screen, std::string& out) {
                 changed = true;
             }
         }
-        if (!changed) {
+        if (!changed || !aloud) {
             continue;
         }
         const Row now = cleaned(pageRow(row));
@@ -195,19 +194,27 @@ void PlainTeller::tellTexts(const Screen& screen, std::string& out) {
                 sameCells(old, now, text);
             if (!toldBefore) {
                 endLine(out);
-                appendLine(now, text.first, text.last, out);
+                appendText(now, text, out);
+                out += kLineEnd;
             }
         }
     }
 }
 
+// The label's texts on one line, a blank between them: the answer follows on the same line,
+// after one more blank that goes out with its first character.
 void PlainTeller::tellLabel(RowSpan rows, std::string& out) {
+    bool first = true;
     for (int row = rows.first; row <= rows.last; ++row) {
         const Row texts = cleaned(pageRow(row));
         for (Span text : textsOf(texts)) {
-            appendLine(texts, text.first, text.last, out);
+            if (!std::exchange(first, false)) {
+                out += ' ';
+            }
+            appendText(texts, text, out);
         }
     }
+    blankPending_ = !first;
 }
 
 // Brings the line from the answer it shows to the answer now, and its cursor to the answer's:
@@ -232,6 +239,10 @@ void PlainTeller::echo(const Screen& screen, const Screen::Typing& typing, std::
     }
     if (first == end) {
         first = end = wanted;  // nothing to write: only the cursor moves
+    }
+    if (blankPending_ && end > first) {
+        out += ' ';  // between the label and the answer's first character
+        blankPending_ = false;
     }
     moveTo(first, out);
     for (std::size_t at = first; at < end; ++at) {
@@ -262,11 +273,10 @@ void PlainTeller::appendGlyph(std::uint8_t glyph, std::string& out) {
     encoding_.append(out, glyph == 0 ? static_cast<std::uint8_t>(' ') : glyph);
 }
 
-void PlainTeller::appendLine(const Row& row, int first, int last, std::string& out) {
-    for (int at = first; at <= last; ++at) {
+void PlainTeller::appendText(const Row& row, Span text, std::string& out) {
+    for (int at = text.first; at <= text.last; ++at) {
         appendGlyph(row[static_cast<std::size_t>(at)], out);
     }
-    out += kLineEnd;
 }
 
 PlainTeller::Row PlainTeller::pageRow(int row) const {

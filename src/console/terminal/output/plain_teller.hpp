@@ -17,18 +17,28 @@ namespace obc {
 // BS in an answer's echo (and the device's BEL).
 //
 // Each call tells what changed since the one before:
-// - the screen's texts, in reading order, one per line: the runs of characters of a row, split
-//   where three or more blanks stand, with the box and block glyphs and the answer guides
-//   ("[....]", "[...-...-....]") left out. A text is told again only when it changes;
+// - where the program waits for a key or a pause (no answer being read): the screen's texts that
+//   changed, in reading order, one per line: the runs of characters of a row, split where three
+//   or more blanks stand, with the box and block glyphs and the answer guides ("[....]",
+//   "[...-...-....]") left out. A text is told again only when it changes;
 // - when readLine starts an answer: the texts of the rows the screen is about (its focus, which
-//   holds the field's label), each on a line, then the answer on a line of its own, echoed as it
-//   is edited: characters as typed, the cursor moved back by BS and forward by writing the
-//   characters again, places freed at the end blanked;
+//   holds the field's label) on one line, a blank between them, then after a blank the answer
+//   on the same line, echoed as it is edited: characters as typed, the cursor moved back by BS
+//   and forward by writing the characters again, places freed at the end blanked; Enter ends
+//   the line. The rest of a form is told as each of its answers is asked, so nothing is told
+//   twice but a label that stands over several answers;
 // - Ctrl-C in an answer: what is written right behind the answer ("*Break*") ends its line.
 // The cells answers were typed into are kept out of the texts for the rest of the screen, so a
 // label is told as the form wrote it, also where a long answer ran over it.
 class PlainTeller {
 public:
+    // A text's columns in a row, 0-based, both included.
+    struct Span {
+        int first;
+        int last;
+        friend bool operator==(const Span&, const Span&) = default;
+    };
+
     explicit PlainTeller(CharacterSet characters);
 
     // Appends the lines that tell what changed in `screen` since the last call.
@@ -45,13 +55,14 @@ private:
     void markTyped(const Screen::Typing& typing);
     // The cells written right behind a broken answer, ending its line.
     void tellBreak(const Screen& screen, const Screen::Typing& typing, std::string& out);
-    // Takes the changed cells that no answer covers into the page; tells the texts that changed.
-    void tellTexts(const Screen& screen, std::string& out);
+    // Takes the changed cells that no answer covers into the page; tells the texts that changed
+    // when `aloud`.
+    void tellTexts(const Screen& screen, bool aloud, std::string& out);
     void tellLabel(RowSpan rows, std::string& out);
     void echo(const Screen& screen, const Screen::Typing& typing, std::string& out);
     void moveTo(std::size_t place, std::string& out);
     void appendGlyph(std::uint8_t glyph, std::string& out);
-    void appendLine(const Row& row, int first, int last, std::string& out);
+    void appendText(const Row& row, Span text, std::string& out);
     Row pageRow(int row) const;
 
     GlyphEncoding encoding_;
@@ -59,10 +70,11 @@ private:
     std::array<bool, kCells> typed_{};         // cells an answer was typed into
     unsigned clears_ = ~0u;                    // the screen's counts at the last call
     unsigned scrolls_ = 0;
-    bool lineOpen_ = false;    // an answer's line is open: the terminal's cursor is on it
-    unsigned lineAnswer_ = 0;  // the answer it holds (Screen::Typing::answer)
-    std::string echoed_;       // the answer as the line shows it, code page 437 bytes
-    std::size_t echoAt_ = 0;   // where the terminal's cursor stands in it
+    bool lineOpen_ = false;      // an answer's line is open: the terminal's cursor is on it
+    unsigned lineAnswer_ = 0;    // the answer it holds (Screen::Typing::answer)
+    std::string echoed_;         // the answer as the line shows it, code page 437 bytes
+    std::size_t echoAt_ = 0;     // where the terminal's cursor stands in it
+    bool blankPending_ = false;  // the blank after the label is still to go out
 };
 
 }  // namespace obc
