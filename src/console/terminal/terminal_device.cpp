@@ -125,11 +125,7 @@ void TerminalDevice::enterTextMode() {
         return;
     }
     colourMode_ = false;
-    if (options_.profile.plain && hold_.held()) {
-        out_.clear();
-        teller_.endLine(out_);
-        send(out_);
-    }
+    endToldLine();
     giveTerminalBack();
     events_.hold(false);
     hold_.forgetGrowRequest();
@@ -284,6 +280,15 @@ void TerminalDevice::showFrame(const Screen& screen) {
     const Time slot = frames_.nextSlot(now());
     while (now() < slot) {
         pump(slot);
+    }
+}
+
+// In the plain mode, an answer's line is ended before the terminal is given back.
+void TerminalDevice::endToldLine() {
+    if (options_.profile.plain && hold_.held()) {
+        out_.clear();
+        teller_.endLine(out_);
+        send(out_);
     }
 }
 
@@ -555,6 +560,7 @@ void TerminalDevice::handlePendingSignals() {
 // The terminal is given back and the program stops; on continue it takes the terminal again.
 void TerminalDevice::suspend(unsigned continues) {
     const bool wasHeld = hold_.held();
+    endToldLine();  // the plain mode tells the label and the answer again on continue
     giveTerminalBack();
     stopUnlessContinued(continues);
     if (wasHeld) {

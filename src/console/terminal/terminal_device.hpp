@@ -113,6 +113,7 @@ private:
     // Shows one picture as a frame of its own, then waits for the next frame slot.
     void showFrame(const Screen& screen);
     void draw();
+    void endToldLine();
     void send(std::string_view bytes);
     // Writes bytes as they are, telnet's own included, the telnet replies waiting first.
     void sendRaw(std::string_view bytes);
