@@ -10,7 +10,8 @@
 // backslashes are typed as underscores, so that no initials name a file outside it.
 //
 // Checks, beyond the sanitizers: the run ends by returning or by the break, never by another
-// exception, and the display is given back whenever the run ended.
+// exception, and the display is given back whenever the run ended. Every picture is also told as
+// the plain mode tells it, which may send no control byte but CR, LF, BS and BEL.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -27,6 +28,7 @@
 
 #include "console/console.hpp"
 #include "console/program_end.hpp"
+#include "console/terminal/output/plain_teller.hpp"
 #include "run/run_driver.hpp"
 #include "support/scripted_device.hpp"
 
@@ -50,17 +52,35 @@ const std::array<KeyResult, 16> kActingKeys = {
     obc::key::kDelete,    KeyResult{},     obc::extendedKey(152), obc::ordinaryKey('\t'),
 };
 
-// The scripted device without its records of every picture, which only cost time here.
+// The scripted device without its records of every picture, which only cost time here; each
+// picture is told as the plain mode tells it instead.
 class UnrecordedDevice final : public obc::test::ScriptedDevice {
 public:
     void present(const obc::Screen& screen, obc::CursorShape cursor) override {
         ScriptedDevice::present(screen, cursor);
         clearRecords();
+        tell(screen, cursor);
     }
     void presentPalette(const obc::Screen& screen, int attribute) override {
         ScriptedDevice::presentPalette(screen, attribute);
         clearRecords();
+        tell(screen, obc::CursorShape::hidden);
     }
+
+private:
+    void tell(const obc::Screen& screen, obc::CursorShape cursor) {
+        told_.clear();
+        teller_.tell(screen, cursor, told_);
+        for (const char byte : told_) {
+            const auto code = static_cast<unsigned char>(byte);
+            if (code < 32 && code != '\r' && code != '\n' && code != '\b' && code != '\a') {
+                std::abort();  // a control byte the plain mode may not send
+            }
+        }
+    }
+
+    obc::PlainTeller teller_{obc::CharacterSet::utf8};
+    std::string told_;
 };
 
 fs::path& scratch() {

@@ -86,6 +86,10 @@ class Picture:
         return tuple(p != (0, 0, 0) for p in self.cell_pixels(row, column))
 
 
+class DosBoxEnded(RuntimeError):
+    """DOSBox ended before its window showed."""
+
+
 class Session:
     """One DOSBox run of the program from a drive C of its own."""
 
@@ -103,16 +107,34 @@ class Session:
                 "[sdl]", "output=surface", "[dosbox]", "machine=svga_s3", "memsize=4",
                 "[cpu]", "cycles=max", "[mixer]", "nosound=true", "[speaker]",
                 "pcspeaker=false", "[autoexec]"] + lines) + "\n")
-        self.environment = dict(os.environ, DISPLAY=display.name, SDL_AUDIODRIVER="dummy")
+        # X11 alone: without the display SDL would fall back to drawing in a terminal.
+        self.environment = dict(os.environ, DISPLAY=display.name, SDL_VIDEODRIVER="x11",
+                                SDL_AUDIODRIVER="dummy")
+        # DOSBox opens its window before it runs the batch file. Once in a while, with the
+        # machine loaded, it cannot open the display and ends: nothing has run yet, so it is
+        # started once more.
+        for attempt in (1, 2):
+            self.launch()
+            try:
+                self.window = self.find_window()
+                break
+            except DosBoxEnded:
+                if attempt == 2:
+                    self.close()
+                    raise
+                self.stop()
+                time.sleep(1)
+            except BaseException:
+                self.close()  # no DOSBox is left behind when the session never started
+                raise
+
+    def launch(self):
         self.started = time.monotonic()
+        # What DOSBox says, for the message of a session that did not start.
+        self.log = tempfile.TemporaryFile()
         self.process = subprocess.Popen(["dosbox", "-conf", self.config],
-                                        env=self.environment, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
-        try:
-            self.window = self.find_window()
-        except BaseException:
-            self.close()  # no DOSBox is left behind when the session never started
-            raise
+                                        env=self.environment, stdout=self.log,
+                                        stderr=subprocess.STDOUT)
 
     def run(self, *command):
         # A tool that hangs on the X server (a grab, a window being mapped) fails the call
@@ -129,10 +151,16 @@ class Session:
             if found:
                 return found[-1].decode()
             if self.process.poll() is not None:
-                raise RuntimeError("DOSBox ended with status %d before its window showed"
-                                   % self.process.returncode)
+                raise DosBoxEnded("DOSBox ended with status %d before its window showed: %s"
+                                   % (self.process.returncode, self.said()))
             time.sleep(0.05)
-        raise RuntimeError("no DOSBox window within %.0f s" % patience)
+        raise RuntimeError("no DOSBox window within %.0f s: %s"
+                           % (patience, self.said()))
+
+    def said(self):
+        """The end of what DOSBox wrote."""
+        self.log.seek(0)
+        return self.log.read()[-2000:].decode(errors="replace")
 
     def picture(self):
         return Picture(self.run("import", "-window", self.window, "-depth", "8", "ppm:-"))
@@ -187,7 +215,8 @@ class Session:
         with open(path, "rb") as f:
             return f.read()
 
-    def close(self):
+    def stop(self):
+        """Ends DOSBox."""
         if self.process.poll() is None:
             self.process.terminate()
             try:
@@ -195,6 +224,11 @@ class Session:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
+        self.log.close()
+
+    def close(self):
+        """Ends DOSBox and removes the session's files."""
+        self.stop()
         if os.path.exists(self.config):
             os.remove(self.config)
         if self.own_drive:

@@ -189,7 +189,7 @@ FileResult AppFileWriter::beginInPlace(int refusal, FileStep step) {
         return fail(refusal, step);
     }
     HeldContent old;
-    if (const int unread = old.readFrom(existingFd_); unread != 0) {
+    if (const int unread = old.begin(existingFd_); unread != 0) {
         return fail(unread, FileStep::openExisting);
     }
     held_ = std::move(old);
@@ -203,6 +203,12 @@ FileResult AppFileWriter::write(std::string_view bytes) {
 
 FileResult AppFileWriter::handOver() {
     const int target = held_ ? existingFd_ : fd_;
+    if (held_) {
+        if (const int unread = held_->keepUpTo(existingFd_, written_ + static_cast<off_t>(used_));
+            unread != 0) {
+            return fail(unread, FileStep::openExisting);
+        }
+    }
     std::size_t done = 0;
     while (done < used_) {
         const ssize_t written = retried(

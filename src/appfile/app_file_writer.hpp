@@ -23,8 +23,9 @@ namespace obc {
 //
 // Where that cannot be done though the old file may be written (no file can be made in its
 // directory, the rename is refused as in a sticky directory, or what the old file carries cannot
-// be given to a new one), the old file is written in place: its content is read into memory
-// first and put back after any failure, so that a failure still leaves it as it was.
+// be given to a new one), the old file is written in place: each piece of its content is read
+// into memory just before it is written over and put back after any failure, so that a failure
+// still leaves it as it was. Only what is written over is held, never the rest of the old file.
 //
 // An existing file must be a regular file with a write permission bit, never a symbolic link; it
 // is locked (fcntl and flock, where the file system has them) while it is replaced. The

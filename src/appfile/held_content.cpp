@@ -10,31 +10,39 @@
 
 namespace obc {
 
-int HeldContent::readFrom(int fd) {
+int HeldContent::begin(int fd) {
     struct stat status {};
     if (::fstat(fd, &status) != 0) {
         return errno;
     }
+    size_ = status.st_size;
     bytes_.clear();
-    bytes_.reserve(static_cast<std::size_t>(status.st_size));
-    char chunk[4096];
-    for (off_t at = 0;;) {
-        const ssize_t got = retried([&] { return ::pread(fd, chunk, sizeof chunk, at); });
-        if (got < 0) {
-            return errno;
+    return 0;
+}
+
+int HeldContent::keepUpTo(int fd, off_t overwritten) {
+    const off_t end = std::min(size_, overwritten);
+    for (off_t from = static_cast<off_t>(bytes_.size()); from < end;) {
+        const std::size_t before = bytes_.size();
+        bytes_.resize(static_cast<std::size_t>(end));
+        const ssize_t got = retried([&] {
+            return ::pread(fd, bytes_.data() + from, static_cast<std::size_t>(end - from), from);
+        });
+        if (got <= 0) {
+            bytes_.resize(before);
+            return got == 0 ? EIO : errno;  // the file became shorter under its lock
         }
-        if (got == 0) {
-            return 0;
-        }
-        bytes_.append(chunk, static_cast<std::size_t>(got));
-        at += got;
+        from += got;
+        bytes_.resize(static_cast<std::size_t>(from));
     }
+    return 0;
 }
 
 // Only the bytes written over are written back: the old bytes beyond them are still in place,
 // and rewriting them could meet the same limit that ended the write.
 int HeldContent::restore(int fd, off_t overwritten) const {
-    const auto end = static_cast<std::size_t>(std::min(overwritten, size()));
+    const auto end =
+        std::min(static_cast<std::size_t>(std::min(overwritten, size_)), bytes_.size());
     for (std::size_t done = 0; done < end;) {
         const ssize_t put = retried([&] {
             return ::pwrite(fd, bytes_.data() + done, end - done, static_cast<off_t>(done));
@@ -45,7 +53,7 @@ int HeldContent::restore(int fd, off_t overwritten) const {
         done += static_cast<std::size_t>(put);
     }
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || (status.st_size != size() && ::ftruncate(fd, size()) != 0)) {
+    if (::fstat(fd, &status) != 0 || (status.st_size != size_ && ::ftruncate(fd, size_) != 0)) {
         return errno;
     }
     return syncFd(fd) != 0 ? errno : 0;

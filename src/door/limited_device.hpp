@@ -35,11 +35,13 @@ public:
     std::optional<KeyEvent> nextEvent(std::optional<Time> deadline) override;
     std::optional<KeyEvent> pollEvent() override;
 
-private:
-    // The earlier of the two limits, on the device's clock; nothing when there are none.
+    // The earlier of the two limits, on the device's clock; nothing when there are none. Also
+    // what a write to the caller may wait for at most.
     std::optional<Time> nextLimit() const;
     // Throws DoorLimitReached when a limit has passed.
     void checkLimits();
+
+private:
     std::optional<KeyEvent> seen(std::optional<KeyEvent> event);
 
     Device& device_;

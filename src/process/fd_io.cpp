@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <cerrno>
 #include <ctime>
@@ -21,6 +22,23 @@ bool writeAll(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
+}
+
+ssize_t writeNow(int fd, std::string_view bytes) noexcept {
+    const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (sent >= 0 || errno != ENOTSOCK) {
+        return sent;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || (flags & O_NONBLOCK) != 0) {
+        return flags < 0 ? -1 : ::write(fd, bytes.data(), bytes.size());
+    }
+    (void)::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    const int error = errno;
+    (void)::fcntl(fd, F_SETFL, flags);
+    errno = error;
+    return written;
 }
 
 namespace {

@@ -21,6 +21,12 @@ auto retried(Call call) {
     return result;
 }
 
+// One write of what the descriptor takes now, never waiting for it: a socket through send()
+// (its flags, which it may share with another process, stay as they are), anything else with
+// O_NONBLOCK set on it for the moment. Returns what write() returns; -1 with EAGAIN when it takes
+// nothing now. Async-signal-safe.
+ssize_t writeNow(int fd, std::string_view bytes) noexcept;
+
 // Writes `bytes` without waiting more than `patience` milliseconds in all for the descriptor to
 // take them: for a terminal that may have stopped reading, when the program must end at once.
 // The descriptor is non-blocking meanwhile. Async-signal-safe. False when not all was taken.

@@ -38,6 +38,8 @@ namespace {
 constexpr double kDefaultIdleMinutes = 10;
 constexpr const char* kDefaultSpool = "applications";
 constexpr std::string_view kTimeUpNotice = "Your time is up: back to the board.";
+// How long the notice of a limit waits for a caller to take it, in milliseconds.
+constexpr int kNoticePatience = 250;
 
 std::string idleNotice(double minutes) {
     std::string shown = std::to_string(minutes);
@@ -182,6 +184,8 @@ private:
                 std::chrono::duration<double, std::ratio<60>>(idleMinutes));
         }
         LimitedDevice limited(device, limits);
+        device.limitWrites(
+            {[&limited] { return limited.nextLimit(); }, [&limited] { limited.checkLimits(); }});
         Console console(limited);
         try {
             if (line_.keys) {
@@ -199,11 +203,14 @@ private:
             const bool timeUp = reached.limit == DoorLimitReached::Limit::time;
             const std::string notice =
                 timeUp ? std::string(kTimeUpNotice) : idleNotice(idleMinutes);
-            (void)writeAll(fd, lastWordsLine(fd, notice));
+            // A caller who has stopped reading does not hold the door up with its last words.
+            const bool said = writeWithin(fd, lastWordsLine(fd, notice), kNoticePatience);
             const char* limit = timeUp ? "time up" : "idle";
             finish(progress_.saved ? savedOutcome() + ", then " + limit
                                    : std::string("ended: ") + limit);
-            holdLastWords(fd);
+            if (said) {
+                holdLastWords(fd);
+            }
             return 0;
         }
     }

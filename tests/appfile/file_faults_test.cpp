@@ -8,8 +8,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,6 +19,7 @@
 
 #include "appfile_fixture.hpp"
 #include "lock_holder.hpp"
+#include "refused_calls.hpp"
 #include "scratch_mounts.hpp"
 
 namespace obc::test {
@@ -220,6 +223,41 @@ TEST_F(FileFaultTest, AFileLockedByAnotherProgramIsRefused) {
         EXPECT_EQ(readFile("JD.APP"), "old");
         EXPECT_EQ(namesIn("."), std::vector<std::string>{"JD.APP"});
     }
+}
+
+// Allows the process `more` bytes of address space beyond what it has mapped now.
+bool limitAddressSpace(rlim_t more) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmSize:")) {
+            const rlim_t mapped = std::stoull(line.substr(7)) * 1024;
+            const rlimit limit{mapped + more, mapped + more};
+            return ::setrlimit(RLIMIT_AS, &limit) == 0;
+        }
+    }
+    return false;
+}
+
+// Written in place (the folder takes no renames), only the old bytes that the new content
+// overwrites are held: an old file of 1 GiB, sparse, is rewritten by a child whose address space
+// could never hold it. Its end is cut where the new content ends, as after any replacement.
+TEST_F(FileFaultTest, AnInPlaceRewriteHoldsOnlyTheBytesItOverwrites) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the limit leaves";
+#endif
+    if (!callsCanBeRefused()) {
+        GTEST_SKIP() << "system calls cannot be made to fail here (no seccomp filter allowed)";
+    }
+    putFile("JD.APP", "old");
+    fs::resize_file("JD.APP", std::uintmax_t{1} << 30);
+    const ChildWrite written = writeRecordInChild(distroRecord("JD"), [] {
+        return refuseCalls(RefusedCalls::renames, EPERM) && limitAddressSpace(256U << 20);
+    });
+
+    ASSERT_EQ(written.status, 0) << written.output;
+    ASSERT_EQ(fs::file_size("JD.APP"), 270U);
+    EXPECT_TRUE(readFile("JD.APP").starts_with("aPPLYiNG FoR DiSTRo\r\n"));
+    EXPECT_EQ(namesIn("."), std::vector<std::string>{"JD.APP"});
 }
 
 // In a child, so that the limit binds nothing else: the lowest free descriptor becomes the limit,

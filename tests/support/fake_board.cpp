@@ -118,6 +118,10 @@ CallerTerminal::CallerTerminal(int socket, int rows, int columns, bool utf8)
     : socket_(socket), utf8_(utf8), screen_(rows, columns, Wrap::immediate) {}
 
 bool CallerTerminal::pump(std::chrono::milliseconds timeout) {
+    if (!reading_) {
+        std::this_thread::sleep_for(timeout);
+        return true;
+    }
     const auto now = std::chrono::steady_clock::now();
     while (!heldReplies_.empty() && heldReplies_.front().first <= now) {
         send(heldReplies_.front().second);
@@ -158,6 +162,10 @@ void CallerTerminal::send(std::string_view bytes) {
     }
 }
 
+void CallerTerminal::sendNow(std::string_view bytes) {
+    (void)::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+}
+
 void CallerTerminal::take(std::string_view bytes) {
     std::string data;
     for (const char c : bytes) {
@@ -196,6 +204,14 @@ FakeBoard::FakeBoard(Options options) {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) < 0 ||
         ::pipe2(errPipe, O_CLOEXEC) < 0) {
         throwErrno("socketpair");
+    }
+    for (const int end : {pair[0], pair[1]}) {
+        for (const int buffer : {SO_SNDBUF, SO_RCVBUF}) {
+            if (options.socketBuffer > 0) {
+                ::setsockopt(end, SOL_SOCKET, buffer, &options.socketBuffer,
+                             sizeof options.socketBuffer);
+            }
+        }
     }
     board_ = pair[0];
     const int listener = options.boardPort ? loopbackListener() : -1;
@@ -301,6 +317,17 @@ void FakeBoard::typeLine(std::string_view text) {
     }
     caller_->send(std::string_view("\r\0", 2));
     caller_->pump(20ms);
+}
+
+bool FakeBoard::sendAll(std::string_view bytes) const {
+    while (!bytes.empty()) {
+        const ssize_t sent = ::send(board_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (sent <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(sent));
+    }
+    return true;
 }
 
 void FakeBoard::hangUp() {

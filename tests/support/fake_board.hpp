@@ -31,9 +31,13 @@ public:
     CallerTerminal(int socket, int rows, int columns, bool utf8 = false);
 
     // Reads what the door sent, waiting up to `timeout` for the first of it; false once the door
-    // closed the socket or ended.
+    // closed the socket or ended. Once the caller has stopped reading, it only waits.
     bool pump(std::chrono::milliseconds timeout);
+    // From now on nothing more is read: what the door sends stays in the socket.
+    void stopReading() { reading_ = false; }
     void send(std::string_view bytes);
+    // Sends what the socket takes now, without waiting; the rest is dropped.
+    void sendNow(std::string_view bytes);
     // The terminal's answers go out `delay` after the question came, as over a slow line.
     void delayReplies(std::chrono::milliseconds delay) { replyDelay_ = delay; }
     const VtermScreen& screen() const { return screen_; }
@@ -51,6 +55,7 @@ private:
     std::string received_;
     std::string commands_;
     std::string pendingCommand_;
+    bool reading_ = true;
     std::chrono::milliseconds replyDelay_{0};
     // Answers held back by the delay, with the time each is due.
     std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> heldReplies_;
@@ -69,6 +74,8 @@ public:
         std::filesystem::path boardFolder = {};   // empty: a scratch folder of its own
         // The drop file's lines, in place of a DOOR32.SYS; "@" stands for the socket's handle.
         std::vector<std::string> dropFile = {};
+        // The send and receive buffers of both ends of the socket, in bytes; 0: the system's.
+        int socketBuffer = 0;
         // The caller's terminal.
         int rows = 30;
         int columns = 80;
@@ -96,6 +103,9 @@ public:
     // Types a text one character at a time, as a caller does, then the Enter key (CR NUL, as
     // telnet sends it).
     void typeLine(std::string_view text);
+    // Sends bytes on the caller's end as they are, waiting while the door does not take them; false
+    // once the door has gone. Safe from a thread of its own while the board waits.
+    bool sendAll(std::string_view bytes) const;
     // The caller hangs up: the board's end of the socket is closed.
     void hangUp();
     // Waits for the door to end, reading the socket meanwhile and to its end after.

@@ -459,8 +459,22 @@ std::optional<long> systemCallOf(pid_t pid) {
 }
 }  // namespace
 
+// A write waits for room in a ppoll() of the terminal alone (nfds 1); the input wait polls the
+// signal pipe too.
+bool waitsToWrite(pid_t pid) {
+    const std::optional<long> call = systemCallOf(pid);
+    if (call != SYS_ppoll) {
+        return call == SYS_write;
+    }
+    std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+    long number = 0;
+    std::string fds;
+    std::string count;
+    return syscall >> number >> fds >> count && count == "0x1";
+}
+
 bool PtySession::blockedInWrite() const {
-    return systemCallOf(pid_) == SYS_write;
+    return waitsToWrite(pid_);
 }
 
 bool PtySession::systemCallsVisible() const {

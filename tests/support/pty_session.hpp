@@ -87,6 +87,10 @@ struct SessionOptions {
     std::string featureAnswer;
 };
 
+// Whether the process waits to write now, as the kernel reports it: in a write() system call, or
+// in a ppoll() for room to write.
+bool waitsToWrite(pid_t pid);
+
 // A program running in a pseudo-terminal of its own, as in a person's terminal window: it is the
 // leader of a new session whose controlling terminal is the pty, so that /dev/tty, SIGWINCH and
 // hang-ups reach it as they would there. Whatever it writes is read through a terminal emulator,
@@ -125,7 +129,8 @@ public:
     // A terminal that stops reading the program's output (a hung emulator, a stalled link): once
     // its buffer is full, the program's writes block. Waits still wait, but read nothing.
     void stallOutput(bool stalled);
-    // Whether the program sits in a write() system call now, as the kernel reports it.
+    // Whether the program waits to write now, as the kernel reports it: in a write() system call,
+    // or in a ppoll() for room to write.
     bool blockedInWrite() const;
     // Whether the kernel tells this process which system call the program is in.
     bool systemCallsVisible() const;

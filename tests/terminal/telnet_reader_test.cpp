@@ -69,5 +69,18 @@ TEST(TelnetData, DoublesEveryByte255) {
     EXPECT_EQ(TelnetReader::offer(), std::string("\xff\xfb\x01\xff\xfb\x03"));
 }
 
+// Replies waiting for a caller who does not read keep one for each option of each side, the
+// latest: a flood of one request leaves one refusal, and a change asked back and forth leaves
+// only the answer to the last request.
+TEST(TelnetReplies, WaitingRepliesAreCoalesced) {
+    std::string waiting;
+    for (int i = 0; i < 1000; ++i) {
+        coalesceReplies("\xff\xfc\x63", waiting);
+    }
+    EXPECT_EQ(waiting, "\xff\xfc\x63");
+    coalesceReplies("\xff\xfe\x63\xff\xfc\x01\xff\xfb\x01", waiting);
+    EXPECT_EQ(waiting, "\xff\xfc\x63\xff\xfe\x63\xff\xfb\x01");
+}
+
 }  // namespace
 }  // namespace obc

@@ -1,6 +1,8 @@
 #include "console/terminal/profile/terminfo_entry.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -118,6 +120,29 @@ TEST_F(TerminfoEntryTest, RefusesNamesOutsideTheFoldersAndBrokenEntries) {
         EXPECT_FALSE(parseTerminfoEntry(broken)) << broken.size();
     }
     EXPECT_TRUE(parseTerminfoEntry(whole));
+}
+
+// What is no regular file in a folder of the search (a FIFO that nobody writes, a link to the
+// terminal) is passed over at once, and the search goes on to the next folder. Searched in a
+// child that a hang would leave killed by its alarm.
+TEST_F(TerminfoEntryTest, PassesOverWhatIsNoRegularFile) {
+    const fs::path hostile = scratch_.path() / "hostile";
+    fs::create_directories(hostile / "o");
+    ASSERT_EQ(::mkfifo((hostile / "o" / "obc-plain").c_str(), 0600), 0);
+    fs::create_symlink("/dev/tty", hostile / "o" / "obc-wide");
+    ::setenv("TERMINFO", hostile.c_str(), 1);
+    ::setenv("TERMINFO_DIRS", (hostile.string() + ":" + database().string()).c_str(), 1);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(2);
+        const auto plain = readTerminfoEntry("obc-plain");
+        const auto wide = readTerminfoEntry("obc-wide");
+        ::_exit(plain && plain->colours == 8 && wide && wide->colours == 16777216 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

@@ -88,6 +88,7 @@ TerminalDevice::TerminalDevice(int fd, Options options)
     if (options.telnet) {
         telnet_.emplace();
     }
+    signals_.endInWrites(options.endBySignal);
 }
 
 TerminalDevice::~TerminalDevice() {
@@ -124,11 +125,7 @@ void TerminalDevice::enterTextMode() {
         return;
     }
     colourMode_ = false;
-    if (options_.profile.plain && hold_.held()) {
-        out_.clear();
-        teller_.endLine(out_);
-        send(out_);
-    }
+    endToldLine();
     giveTerminalBack();
     events_.hold(false);
     hold_.forgetGrowRequest();
@@ -196,7 +193,7 @@ void TerminalDevice::useCallerCharacters() {
 }
 
 void TerminalDevice::giveTerminalBack() {
-    hold_.giveBack();
+    hold_.giveBack(stalled_);
 }
 
 // A terminal smaller than the picture is asked once to grow to it.
@@ -255,6 +252,15 @@ void TerminalDevice::showFrame(const Screen& screen) {
     }
 }
 
+// In the plain mode, an answer's line is ended before the terminal is given back.
+void TerminalDevice::endToldLine() {
+    if (options_.profile.plain && hold_.held()) {
+        out_.clear();
+        teller_.endLine(out_);
+        send(out_);
+    }
+}
+
 void TerminalDevice::draw() {
     if (!hold_.held() || !shown_) {
         return;
@@ -283,15 +289,59 @@ void TerminalDevice::send(std::string_view bytes) {
 }
 
 void TerminalDevice::sendRaw(std::string_view bytes) {
-    if (!SignalWatch::writeOut(fd_, bytes)) {
-        // A terminal that does not take the bytes once an ending signal came: the signal ends it.
-        for (int signal : signals_.take()) {
-            if (SignalWatch::ends(signal)) {
-                endBy(signal);
-            }
+    if (!repliesWaiting_.empty()) {
+        deliver(std::exchange(repliesWaiting_, {}));
+    }
+    deliver(bytes);
+}
+
+void TerminalDevice::deliver(std::string_view bytes) {
+    while (!bytes.empty()) {
+        switch (SignalWatch::writeUntil(fd_, bytes, writeDeadline())) {
+            case SignalWatch::WriteEnd::written:
+                return;
+            case SignalWatch::WriteEnd::failed:
+                failed("writing to the terminal");  // the write's own error, a hang-up told first
+            case SignalWatch::WriteEnd::ending:
+                // A terminal that does not take the bytes once an ending signal came: it ends.
+                endIfAnyEnds(signals_.take());
+                errno = EAGAIN;
+                failed("writing to the terminal");
+            case SignalWatch::WriteEnd::timedOut:
+                stalled_ = true;
+                writeLimit_.passed();  // ends the run once the limit has passed
+                stalled_ = false;
+                break;
         }
+    }
+}
+
+void TerminalDevice::sendReplies(std::string_view replies) {
+    coalesceReplies(replies, repliesWaiting_);
+    const ssize_t sent = writeNow(fd_, repliesWaiting_);
+    if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
         failed("writing to the terminal");
     }
+    // A reply cut short is finished at once, so that the stream stays whole.
+    const auto taken = static_cast<std::size_t>(std::max<ssize_t>(sent, 0));
+    const std::size_t cut = taken % kTelnetReplyLength;
+    const std::size_t unfinished = cut == 0 ? 0 : kTelnetReplyLength - cut;
+    const std::string rest = repliesWaiting_.substr(taken, unfinished);
+    repliesWaiting_.erase(0, taken + unfinished);
+    if (!rest.empty()) {
+        deliver(rest);
+    }
+}
+
+std::optional<SignalWatch::Deadline> TerminalDevice::writeDeadline() const {
+    if (!writeLimit_.deadline) {
+        return std::nullopt;
+    }
+    const std::optional<Time> limit = writeLimit_.deadline();
+    if (!limit) {
+        return std::nullopt;
+    }
+    return start_ + *limit;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -354,7 +404,7 @@ void TerminalDevice::readInput() {
         telnetOut_.clear();
         telnet_->read(bytes, telnetData_, telnetOut_);
         if (!telnetOut_.empty()) {
-            sendRaw(telnetOut_);
+            sendReplies(telnetOut_);
         }
         bytes = telnetData_;
     }
@@ -475,6 +525,7 @@ void TerminalDevice::handlePendingSignals() {
 // The terminal is given back and the program stops; on continue it takes the terminal again.
 void TerminalDevice::suspend(unsigned continues) {
     const bool wasHeld = hold_.held();
+    endToldLine();  // the plain mode tells the label and the answer again on continue
     giveTerminalBack();
     stopUnlessContinued(continues);
     if (wasHeld) {

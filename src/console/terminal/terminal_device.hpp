@@ -2,10 +2,12 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/event_queue.hpp"
@@ -60,6 +62,15 @@ public:
         bool suspendByKey = true;
     };
 
+    // How long a write to a caller may wait for it to take the bytes: a door's limits. While the
+    // caller takes nothing, a write waits until `deadline` says (on the device's clock; nothing:
+    // no limit), then calls `passed`, which ends the run by throwing once the limit has passed.
+    // What is sent after that waits only a moment.
+    struct WriteLimit {
+        std::function<std::optional<Time>()> deadline;
+        std::function<void()> passed;
+    };
+
     // Opens /dev/tty and arms the restore for signals and crashes. Throws TerminalUnavailable.
     // In the plain mode whatever the terminal is when `plain`.
     static std::unique_ptr<TerminalDevice> open(bool plain = false);
@@ -70,6 +81,9 @@ public:
     ~TerminalDevice() override;
     TerminalDevice(const TerminalDevice&) = delete;
     TerminalDevice& operator=(const TerminalDevice&) = delete;
+
+    // Every write from now on waits no longer than the limit allows.
+    void limitWrites(WriteLimit limit) { writeLimit_ = std::move(limit); }
 
     void enterColourMode() override;
     void enterTextMode() override;
@@ -94,9 +108,18 @@ private:
     // Shows one picture as a frame of its own, then waits for the next frame slot.
     void showFrame(const Screen& screen);
     void draw();
+    void endToldLine();
     void send(std::string_view bytes);
-    // Writes bytes as they are, telnet's own included.
+    // Writes bytes as they are, telnet's own included, the telnet replies waiting first.
     void sendRaw(std::string_view bytes);
+    // Writes bytes within the write limit; the end of the run when the caller is gone, takes
+    // nothing by the limit, or an ending signal comes while it takes nothing.
+    void deliver(std::string_view bytes);
+    // The telnet replies to what was read: sent as far as the caller takes them now, the rest
+    // kept, coalesced, for the next write.
+    void sendReplies(std::string_view replies);
+    // When a write must end, on the steady clock; nothing: it may wait for ever.
+    std::optional<SignalWatch::Deadline> writeDeadline() const;
     // The connection is gone: the end by a hang-up.
     [[noreturn]] void hungUp();
 
@@ -135,7 +158,10 @@ private:
     std::optional<TelnetReader> telnet_;  // on a telnet socket
     std::string telnetData_;              // scratch for the data of a read from it
     std::string telnetOut_;               // scratch for the replies, and for doubled output
-    bool offered_ = false;                // the telnet options were offered
+    std::string repliesWaiting_;          // telnet replies the caller has not taken yet
+    WriteLimit writeLimit_;
+    bool stalled_ = false;  // a write outlasted its limit: the caller has stopped reading
+    bool offered_ = false;  // the telnet options were offered
 
     bool colourMode_ = false;     // between enterColourMode and enterTextMode
     bool retaken_ = false;        // taken again after our own stop; its SIGCONT needs nothing

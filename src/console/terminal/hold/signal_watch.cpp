@@ -1,6 +1,7 @@
 #include "console/terminal/hold/signal_watch.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 #include <algorithm>
 #include <atomic>
@@ -26,10 +27,12 @@ constexpr int kEndingPatience = 50;
 
 // State that only the signal handlers need, like the emergency restore: the write end of the
 // self-pipe, the ending signal that came (writes stop waiting from then on), whether the program
-// may sit in a write to the terminal now, and the SIGCONTs counted.
+// waits in a write to the terminal now and whether an ending signal then ends it from the
+// handler, and the SIGCONTs counted.
 std::atomic<int> gRecordFd{-1};
 std::atomic<int> gEnding{0};
 std::atomic<bool> gWriting{false};
+std::atomic<bool> gEndInWrite{true};
 std::atomic<unsigned> gContinues{0};
 // Whether a SignalWatch exists: taken by an exchange, so that of two made at once one is refused.
 std::atomic<bool> gOwned{false};
@@ -108,6 +111,7 @@ SignalWatch::SignalWatch() {
     }
     gRecordFd.store(pipe_[1]);
     gEnding.store(0);
+    gEndInWrite.store(true);
     try {
         armCrashRestore();
     } catch (...) {
@@ -227,12 +231,74 @@ unsigned SignalWatch::continues() {
     return gContinues.load();
 }
 
+void SignalWatch::endInWrites(bool fromHandler) {
+    gEndInWrite.store(fromHandler);
+}
+
+SignalWatch::WriteEnd SignalWatch::writeUntil(int fd, std::string_view& bytes,
+                                              std::optional<Deadline> deadline) {
+    while (!bytes.empty()) {
+        const ssize_t sent = writeNow(fd, bytes);
+        if (sent > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(sent));
+            continue;
+        }
+        if (sent == 0) {
+            errno = EIO;  // a descriptor that takes nothing without an error
+            return WriteEnd::failed;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            return WriteEnd::failed;
+        }
+        const WriteEnd waited = waitForRoom(fd, deadline);
+        if (waited == WriteEnd::ending) {
+            return writeWithin(fd, bytes, kEndingPatience) ? WriteEnd::written : WriteEnd::ending;
+        }
+        if (waited == WriteEnd::timedOut) {
+            return waited;
+        }
+    }
+    return WriteEnd::written;
+}
+
+// Signals wait while it is looked whether an ending one came, and arrive only inside ppoll(), so
+// that one coming in between still ends the wait. `written`: there may be room now.
+SignalWatch::WriteEnd SignalWatch::waitForRoom(int fd, std::optional<Deadline> deadline) {
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    (void)::sigprocmask(SIG_BLOCK, &all, &before);
+    WriteEnd waited = WriteEnd::written;
+    timespec wait{};
+    if (deadline) {
+        const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(
+            *deadline - std::chrono::steady_clock::now());
+        waited = left.count() <= 0 ? WriteEnd::timedOut : waited;
+        wait = {static_cast<time_t>(left.count() / 1'000'000'000),
+                static_cast<long>(left.count() % 1'000'000'000)};
+    }
+    if (gEnding.load() != 0) {
+        waited = WriteEnd::ending;
+    }
+    if (waited == WriteEnd::written) {
+        pollfd writable{fd, POLLOUT, 0};
+        gWriting.store(gEndInWrite.load());
+        (void)::ppoll(&writable, 1, deadline ? &wait : nullptr, &before);
+        gWriting.store(false);
+    }
+    (void)::sigprocmask(SIG_SETMASK, &before, nullptr);
+    return waited;
+}
+
 bool SignalWatch::writeOut(int fd, std::string_view bytes) {
-    gWriting.store(true);
-    const bool written =
-        gEnding.load() != 0 ? writeWithin(fd, bytes, kEndingPatience) : writeAll(fd, bytes);
-    gWriting.store(false);
-    return written;
+    return writeUntil(fd, bytes, std::nullopt) == WriteEnd::written;
+}
+
+bool SignalWatch::writeHurried(int fd, std::string_view bytes) {
+    return writeWithin(fd, bytes, kEndingPatience);
 }
 
 void SignalWatch::armCrashRestore() {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <csignal>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -15,8 +17,9 @@ namespace obc {
 // stack of their own: the prebuilt terminal restore is written, then the signal takes its default
 // course. The crash handlers that were in place before are not called (they are put back when the
 // watch ends); the terminate handler before is. And an ending signal that comes while the program
-// sits in a write to a terminal that does not read (see writeOut) does the same from its handler,
-// so that it ends the program at once.
+// waits in a write to a terminal that does not read (see writeUntil) does the same from its
+// handler, so that it ends the program at once, unless ends in writes are left to the loop
+// (endInWrites).
 //
 // A process's signals have one watch at a time: the handlers share one record of where to write.
 class SignalWatch {
@@ -45,16 +48,40 @@ public:
     // Whether `signal` is one that ends the process when it is not handled.
     static bool ends(int signal);
 
-    // Writes `bytes` to the terminal on `fd`, as writeAll() does. An ending signal that comes
-    // while the write waits for the terminal gives the terminal back from its handler and ends the
-    // process; once one has come, a write waits only a moment for a terminal that does not read.
+    // How a write to the terminal ended.
+    enum class WriteEnd {
+        written,
+        failed,    // refused: errno is the write's own error
+        timedOut,  // the deadline came first
+        ending,    // an ending signal came, and the terminal took no more within a moment
+    };
+    using Deadline = std::chrono::steady_clock::time_point;
+
+    // Writes `bytes` to the terminal on `fd` without ever blocking in write(), taking what was
+    // written off their front: while the terminal
+    // takes no more, waits for room until `deadline` (nothing: no limit). A signal that comes
+    // meanwhile is recorded for the loop as always; once an ending one has come, the write waits
+    // only a moment more for a terminal that does not read. Where ends in writes are left to the
+    // handler (see endInWrites), an ending signal that comes during the wait gives the terminal
+    // back from its handler and ends the process at once.
+    static WriteEnd writeUntil(int fd, std::string_view& bytes, std::optional<Deadline> deadline);
+    // The same, without a deadline: true when all was written.
     static bool writeOut(int fd, std::string_view bytes);
+    // The same, waiting only a moment in all: for a terminal that has stopped reading.
+    static bool writeHurried(int fd, std::string_view bytes);
+    // Whether an ending signal that comes while a write waits ends the process from its handler
+    // (true, the default: a program that ends by the signal anyway), or is only recorded and acted
+    // on once the write is over (false: a door, which logs its end first).
+    void endInWrites(bool fromHandler);
 
 private:
     struct Watched {
         int signal;
         struct sigaction before;
     };
+    // Waits until the terminal may take more, the deadline or a signal: `written` to go on, or
+    // how the write ends.
+    static WriteEnd waitForRoom(int fd, std::optional<Deadline> deadline);
     // Puts the handlers in place, signals blocked; the ones ignored at start stay ignored.
     void takeSignals();
     void armCrashRestore();

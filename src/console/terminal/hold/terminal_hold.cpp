@@ -77,8 +77,8 @@ bool TerminalHold::retakeModes() {
     return applyModes(fd_, modes);
 }
 
-void TerminalHold::giveBack() {
-    restore_.undoAll(SignalWatch::writeOut);
+void TerminalHold::giveBack(bool hurried) {
+    restore_.undoAll(hurried ? SignalWatch::writeHurried : SignalWatch::writeOut);
     released();
 }
 

@@ -36,8 +36,9 @@ public:
     // Sets raw modes again (a shell may have set its own meanwhile). False when refused.
     bool retakeModes();
     // Undoes every change, the latest first: once an ending signal came, without waiting long for
-    // a terminal that does not read.
-    void giveBack();
+    // a terminal that does not read. `hurried`: not waiting long in any case (the terminal has
+    // stopped reading).
+    void giveBack(bool hurried = false);
     // Forgets every change without undoing it: the connection is gone, and nothing may be sent
     // on it any more.
     void abandon();

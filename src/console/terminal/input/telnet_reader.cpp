@@ -103,6 +103,21 @@ void TelnetReader::option(unsigned char byte, std::string& replies) {
     }
 }
 
+void coalesceReplies(std::string_view replies, std::string& waiting) {
+    constexpr std::size_t kLength = kTelnetReplyLength;
+    // WILL and WONT speak of our side, DO and DONT of the caller's.
+    const auto side = [](char verb) { return static_cast<unsigned char>(verb) <= kWont; };
+    for (; replies.size() >= kLength; replies.remove_prefix(kLength)) {
+        for (std::size_t at = 0; at + kLength <= waiting.size(); at += kLength) {
+            if (waiting[at + 2] == replies[2] && side(waiting[at + 1]) == side(replies[1])) {
+                waiting.erase(at, kLength);
+                break;
+            }
+        }
+        waiting.append(replies.substr(0, kLength));
+    }
+}
+
 void appendTelnetData(std::string_view bytes, std::string& out) {
     for (const char c : bytes) {
         out += c;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -40,6 +41,14 @@ private:
     bool weSuppressGoAhead_ = true;
     bool theySuppressGoAhead_ = false;
 };
+
+// The length of each answer the reader gives: IAC, a verb and an option.
+inline constexpr std::size_t kTelnetReplyLength = 3;
+
+// Adds `replies` (whole answers of the reader) to those waiting
+// to be sent, keeping one for each option of each side, the latest: a caller that sends requests
+// faster than it reads the answers cannot make them pile up beyond 1536 bytes.
+void coalesceReplies(std::string_view replies, std::string& waiting);
 
 // Appends `bytes` to `out` with every 255 doubled, as telnet sends a data byte 255.
 void appendTelnetData(std::string_view bytes, std::string& out);

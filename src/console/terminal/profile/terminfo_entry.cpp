@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/auxv.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -137,10 +138,17 @@ std::vector<std::string> searchFolders() {
     return folders;
 }
 
-// The whole file, if it opens and is no larger than an entry can be.
+// The whole file, if it opens, is a regular file and is no larger than an entry can be. The open
+// never blocks and never takes a terminal: a FIFO or a link to /dev/tty put in a folder of the
+// search is passed over, never waited on or read.
 std::optional<std::string> readWhole(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
+        return std::nullopt;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
         return std::nullopt;
     }
     std::string bytes(kLargestEntry + 1, '\0');
