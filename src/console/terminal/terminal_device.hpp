@@ -103,6 +103,11 @@ private:
     void askCaller();
     // The caller's terminal moved one cell for the probe's glyph: it decodes UTF-8.
     void useCallerCharacters();
+    // A board caller's size as its terminal reported it.
+    void callerSizeReported(TerminalSize size);
+    void askCallerSizeAgain();
+    // What a key does while a board caller's terminal is too small for the picture.
+    void keyOnNotice(const KeyResult& key);
     // Rereads the size and draws the whole picture anew at its place.
     void placePicture();
     // Shows one picture as a frame of its own, then waits for the next frame slot.
@@ -169,6 +174,7 @@ private:
     bool retaken_ = false;        // taken again after our own stop; its SIGCONT needs nothing
     bool paletteWrites_ = false;  // a board caller's terminal takes them
     std::optional<TerminalSize> callerSize_;  // as its terminal reported it
+    std::optional<Time> sizeAskedAgain_;      // when the caller's size was asked again, unanswered
     bool charactersAsked_ = false;            // the UTF-8 probe was sent
     bool probing_ = false;                    // its cursor position report is the next one
     std::optional<int> probeColumn_;          // where the probe left the cursor
