@@ -157,9 +157,11 @@ private:
     KeyDecoder decoder_;
     FrameClock frames_{Time{0}};
     EventQueue events_{*this};
-    std::vector<DecodedInput> decoded_;   // scratch for the decoder's output
-    std::string out_;                     // scratch for the renderer's output
-    std::array<char, 4096> input_{};      // scratch for reads
+    std::vector<DecodedInput> decoded_;  // scratch for the decoder's output
+    std::string out_;                    // scratch for the renderer's output
+    // Scratch for reads. Each byte of a read may become a decoded input of some 48 bytes, all
+    // held until the read is taken: 1 kB a read keeps a paste's peak some 150 kB lower than 4 kB.
+    std::array<char, 1024> input_{};
     std::optional<TelnetReader> telnet_;  // on a telnet socket
     std::string telnetData_;              // scratch for the data of a read from it
     std::string telnetOut_;               // scratch for the replies, and for doubled output
