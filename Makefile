@@ -151,8 +151,11 @@ dos:
 	@cmake --preset dos >/dev/null
 	@cmake --build --preset dos
 
+# The DOS tests read nothing: their input is /dev/null, never a stream that is closed or that
+# make gives no job (as it does to the suites of make test side by side), with which DOSBox has
+# ended at start before its window showed.
 dos-test: dos
-	@dos/tests/run-tests build-dos/OBCAPP.COM
+	@dos/tests/run-tests build-dos/OBCAPP.COM </dev/null
 
 dos-run: dos
 	@dos/run-in-dosbox build-dos/OBCAPP.COM

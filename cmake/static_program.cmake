@@ -13,5 +13,8 @@ if(OBC_STATIC AND NOT OBC_SANITIZE AND NOT OBC_FUZZ AND NOT EMSCRIPTEN)
   set(OBC_STATIC_PROGRAM ON)
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)
   # A section for each function: what the link leaves out or places by use (code_order.cmake).
-  add_compile_options(-ffunction-sections)
+  # Optimised for size: the program waits on people and terminals, never on its own code, and
+  # the code a run enters is what is resident (at -O3 the code a run enters is some 200 kB, at
+  # -Os about half that, and the whole program 180 kB smaller).
+  add_compile_options(-ffunction-sections -Os)
 endif()

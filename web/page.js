@@ -204,20 +204,29 @@ var obcPage = (function () {
     showHint();
   }
 
-  // The served page's wasm, compiled while it streams in: handed to the compiler at once, with
+  // The served page's wasm, compiled while it streams in: handed to the compiler at once with
   // the promise of its fetch (which the page's preload has under way), rather than once the
-  // fetch has answered; the page's own work at the start is done while it compiles. Where the
-  // server does not say it is wasm, it is compiled whole once it is in.
+  // fetch has answered, and the page's own start done while it compiles. Where the server does
+  // not say it is wasm, it is compiled whole once it is in. The compiled module is kept: a new
+  // run is a new instance of it.
+  let compiledWasm = null;
   function instantiateServed(imports, receive) {
     const fetched = () => fetch(wasmUrl, {credentials: 'same-origin'});
-    const taken = (result) => receive(result['instance'], result['module']);
     const whole = () => fetched()
                             .then((response) => response.arrayBuffer())
-                            .then((bytes) => WebAssembly.instantiate(bytes, imports));
-    const streamed = typeof WebAssembly.instantiateStreaming === 'function'
-                         ? WebAssembly.instantiateStreaming(fetched(), imports).catch(whole)
+                            .then((bytes) => WebAssembly.compile(bytes));
+    if (compiledWasm === null) {
+      compiledWasm = typeof WebAssembly.compileStreaming === 'function'
+                         ? WebAssembly.compileStreaming(fetched()).catch(whole)
                          : whole();
-    streamed.then(taken, (error) => failedToStart(String(error)));
+    }
+    const module = compiledWasm;
+    module.then((compiled) => WebAssembly.instantiate(compiled, imports)
+                                  .then((instance) => receive(instance, compiled)))
+        .catch((error) => {
+          compiledWasm = null;  // a new run tries again
+          failedToStart(String(error));
+        });
     start();
     return {};
   }

@@ -142,9 +142,7 @@ class Session:
         return subprocess.run(command, env=self.environment, check=True, timeout=10,
                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
 
-    # A DOSBox started while the other suites build and test beside it (make test) has been seen
-    # to take more than 20 s to show its window.
-    def find_window(self, patience=60.0):
+    def find_window(self, patience=20.0):
         deadline = time.monotonic() + patience
         while time.monotonic() < deadline:
             found = subprocess.run(["xdotool", "search", "--class", "dosbox"],

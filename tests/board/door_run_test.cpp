@@ -39,6 +39,69 @@ constexpr std::string_view kCoderFile =
     "Y R U WORTHY:  i code\r\n"
     "            :  fast\r\n";
 
+// What the door sent the caller without its telnet commands (IAC and a verb and an option).
+std::string telnetData(std::string_view received) {
+    std::string data;
+    for (std::size_t at = 0; at < received.size(); ++at) {
+        if (static_cast<unsigned char>(received[at]) == 0xFF && at + 2 < received.size()) {
+            at += 2;
+        } else {
+            data.push_back(received[at]);
+        }
+    }
+    return data;
+}
+
+// A telnet caller whose DOOR32.SYS says ASCII: the whole Coder run told line by line, the echo
+// the door's own (it offers to echo), and nothing but text and CR LF on the socket.
+TEST(DoorOverSocket, AnAsciiCallersRunIsToldLineByLine) {
+    FakeBoard::Options options;
+    options.dropFile = {"2",  "@", "38400", "Fake Board 1.0", "17", "John Doe", "Sir Jd", "20",
+                        "45", "0", "4"};
+    FakeBoard board(options);
+    auto told = [&](std::string_view text) {
+        return board.waitUntil(
+            [&] { return telnetData(board.caller().received()).ends_with(text); });
+    };
+    ASSERT_TRUE(told("eSC KeY To ABoRT!\r\n")) << board.caller().received();
+    board.caller().send(" ");  // Space: the next kind
+    ASSERT_TRUE(told("aPPLY FoR CoDeR\r\n"));
+    board.caller().send(std::string_view("\r\0", 2));
+    ASSERT_TRUE(told("Name:"));
+    answerCoderForm(board, "jd");
+    ASSERT_TRUE(told("JD.APP\r\n"));
+    board.caller().send(" ");
+    const auto status = board.waitForEnd();
+
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->exited() && status->exitCode() == 0) << status->describe();
+    EXPECT_EQ(telnetData(board.caller().received()),
+              "oBSiDiAN CouRieRS PReSeNT\r\n"
+              "oBSiDiAN iN '96!\r\n"
+              "oBSiDiAN Couriers Application Generator!\r\n"
+              "aPPLY FoR DiSTRo\r\n"
+              "uSe Da uP AND DoWN CuRSoR KeYS To SCRoLL\r\n"
+              "eSC KeY To ABoRT!\r\n"
+              "aPPLY FoR CoDeR\r\n"
+              "Coder Infoform Name: John Doe\r\n"
+              "Alias: Sir Jd\r\n"
+              "Initials: (for filename max 8 char.) jd\r\n"
+              "Language(s) you program in: C\r\n"
+              "Language(s) you program in: asm\r\n"
+              "Language(s) you program in:\r\n"
+              "Language(s) you program in:\r\n"
+              "Length it would take you to code a small intro for a BBS: 2 days\r\n"
+              "Phone #, where we can reach u if neccessary: 555-0100\r\n"
+              "why do u wish to join oBSiDiAN COURiERS? i code\r\n"
+              "why do u wish to join oBSiDiAN COURiERS? fast\r\n"
+              "CoDeD bY oBSiDiAN CouRieRS 1996\r\n"
+              "oBSiDiAN CouRieRS PReSeNT\r\n"
+              "SeND DiS aPP To oNe oF THe HQ, oR To SiLeNT SToRM oR CRiMSON WaRDeN, aSaP!\r\n"
+              "oR uPLoaD iT To vELVeT RoaDS @ 555-555-0142\r\n"
+              "THe aPP FiLe iS,  JD.APP\r\n");
+    EXPECT_EQ(readFile(board.spool() / "Sir_Jd" / "JD.APP"), kCoderFile);
+}
+
 // A whole Coder run over a telnet socket, seen by the caller's BBS terminal: the picture cell by
 // cell in its 16 colours on black, the file in the caller's folder, and the sysop's log line.
 TEST(DoorOverSocket, WholeCoderRunLandsInTheCallersFolder) {
