@@ -82,6 +82,7 @@ set(OBC_TESTS_terminal
   terminal_device_caller_test.cpp
   terminal_device_input_test.cpp
   terminal_device_lifecycle_test.cpp
+  terminal_device_small_caller_test.cpp
   terminal_restore_test.cpp
   terminfo_entry_test.cpp)
 set(OBC_TESTS_vga

@@ -124,6 +124,29 @@ TEST(DoorCaller, HangUpDuringAWriteIsAHangUp) {
     EXPECT_EQ(withoutTime(board.logLines()[0]), "node 4 caller Sir_Jd kind - ended: hung up");
 }
 
+// A caller whose terminal has 23 rows is asked for a larger window; Esc there ends the run, and
+// the run has its line.
+TEST(DoorCaller, EscOnTheTooSmallNoticeEndsTheRunWithItsLine) {
+    FakeBoard board({.rows = 23});
+    const auto noticeShown = [&] {
+        for (int row = 0; row < 23; ++row) {
+            if (board.caller().screen().rowText(row).find("(it is 80x23)") != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(board.waitUntil(noticeShown)) << board.caller().screen().rowText(0);
+    board.caller().send("\x1b");
+    const auto status = board.waitForEnd();
+
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->exited() && status->exitCode() == 0) << status->describe();
+    ASSERT_EQ(board.logLines().size(), 1U) << board.standardError();
+    EXPECT_EQ(withoutTime(board.logLines()[0]),
+              "node 4 caller Sir_Jd kind - ended: without a file");
+}
+
 struct SwapCase {
     const char* name;
     friend void PrintTo(const SwapCase& c, std::ostream* os) { *os << c.name; }

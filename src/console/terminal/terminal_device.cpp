@@ -183,6 +183,37 @@ void TerminalDevice::askCaller() {
     }
 }
 
+// A size that was asked again places the picture anew: the notice may give way to it.
+void TerminalDevice::callerSizeReported(TerminalSize size) {
+    callerSize_ = size;
+    if (std::exchange(sizeAskedAgain_, std::nullopt) && hold_.held()) {
+        placePicture();
+    }
+}
+
+// A caller's size can only be known by asking: asked again while the notice of a terminal too
+// small stands (on a key, on a resize of a stdio door's pty), one question at a time.
+void TerminalDevice::askCallerSizeAgain() {
+    if (sizeAskedAgain_ && now() < *sizeAskedAgain_ + kAnswerWait) {
+        return;
+    }
+    sizeAskedAgain_ = now();
+    send(escape::kCallerQuery);
+}
+
+// A key on a board caller's notice asks the size again; Esc ends the run from there, as it
+// aborts one from the selector. Other keys wait for the picture, as on any terminal.
+void TerminalDevice::keyOnNotice(const KeyResult& key) {
+    if (!options_.profile.boardCaller || !hold_.held() || placement_.showsPicture()) {
+        return;
+    }
+    if (key == ordinaryKey(kEscCode)) {
+        decoded_.clear();
+        endProgram(0);
+    }
+    askCallerSizeAgain();
+}
+
 void TerminalDevice::useCallerCharacters() {
     options_.profile.characters = CharacterSet::utf8;
     decoder_.useCharacters(CharacterSet::utf8);
@@ -418,9 +449,11 @@ void TerminalDevice::takeDecoded() {
     for (DecodedInput& input : decoded_) {
         switch (input.kind) {
             case DecodedInput::Kind::key:
+                keyOnNotice(input.key);
                 events_.push({std::move(input.key), input.at});
                 break;
             case DecodedInput::Kind::text:
+                keyOnNotice(input.key);
                 events_.push({std::move(input.key), input.at, true});
                 break;
             case DecodedInput::Kind::keyDown:
@@ -438,7 +471,7 @@ void TerminalDevice::takeDecoded() {
                 if (std::exchange(probing_, false)) {
                     probeColumn_ = sizeReported(input.key).columns;
                 } else {
-                    callerSize_ = sizeReported(input.key);
+                    callerSizeReported(sizeReported(input.key));
                 }
                 break;
             case DecodedInput::Kind::paletteSettable:
@@ -492,7 +525,9 @@ void TerminalDevice::handleSignals() {
         }
     }
     if (resized && hold_.held()) {
-        placePicture();
+        // A board caller's pty was resized: its terminal tells the size it has.
+        options_.profile.boardCaller && !options_.profile.plain ? askCallerSizeAgain()
+                                                                : placePicture();
     }
 }
 

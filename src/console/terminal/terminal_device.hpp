@@ -103,6 +103,11 @@ private:
     void askCaller();
     // The caller's terminal moved one cell for the probe's glyph: it decodes UTF-8.
     void useCallerCharacters();
+    // A board caller's size as its terminal reported it.
+    void callerSizeReported(TerminalSize size);
+    void askCallerSizeAgain();
+    // What a key does while a board caller's terminal is too small for the picture.
+    void keyOnNotice(const KeyResult& key);
     // Rereads the size and draws the whole picture anew at its place.
     void placePicture();
     // Shows one picture as a frame of its own, then waits for the next frame slot.
@@ -152,9 +157,11 @@ private:
     KeyDecoder decoder_;
     FrameClock frames_{Time{0}};
     EventQueue events_{*this};
-    std::vector<DecodedInput> decoded_;   // scratch for the decoder's output
-    std::string out_;                     // scratch for the renderer's output
-    std::array<char, 4096> input_{};      // scratch for reads
+    std::vector<DecodedInput> decoded_;  // scratch for the decoder's output
+    std::string out_;                    // scratch for the renderer's output
+    // Scratch for reads. Each byte of a read may become a decoded input of some 48 bytes, all
+    // held until the read is taken: 1 kB a read keeps a paste's peak some 150 kB lower than 4 kB.
+    std::array<char, 1024> input_{};
     std::optional<TelnetReader> telnet_;  // on a telnet socket
     std::string telnetData_;              // scratch for the data of a read from it
     std::string telnetOut_;               // scratch for the replies, and for doubled output
@@ -167,6 +174,7 @@ private:
     bool retaken_ = false;        // taken again after our own stop; its SIGCONT needs nothing
     bool paletteWrites_ = false;  // a board caller's terminal takes them
     std::optional<TerminalSize> callerSize_;  // as its terminal reported it
+    std::optional<Time> sizeAskedAgain_;      // when the caller's size was asked again, unanswered
     bool charactersAsked_ = false;            // the UTF-8 probe was sent
     bool probing_ = false;                    // its cursor position report is the next one
     std::optional<int> probeColumn_;          // where the probe left the cursor

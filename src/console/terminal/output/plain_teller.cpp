@@ -100,8 +100,7 @@ void PlainTeller::tell(const Screen& screen, CursorShape cursor, std::string& ou
         markTyped(typing);
     }
     // While an answer is read, only its label is told: the other texts of a form are told as
-    // their own answers are asked. Texts told in the middle of an answer would end its line; the
-    // answer is then told anew below.
+    // their own answers are asked.
     tellTexts(screen, !reading, out);
     if (!reading) {
         return;
