@@ -29,26 +29,15 @@
 #include "process/end_by_signal.hpp"
 #include "process/fd_io.hpp"
 #include "process/program_name.hpp"
+#include "run/door_terms.hpp"
 #include "run/key_viewer.hpp"
 #include "run/run_driver.hpp"
 
 namespace obc {
 namespace {
 
-constexpr double kDefaultIdleMinutes = 10;
-constexpr const char* kDefaultSpool = "applications";
-constexpr std::string_view kTimeUpNotice = "Your time is up: back to the board.";
 // How long the notice of a limit waits for a caller to take it, in milliseconds.
 constexpr int kNoticePatience = 250;
-
-std::string idleNotice(double minutes) {
-    std::string shown = std::to_string(minutes);
-    shown.erase(shown.find_last_not_of('0') + 1);
-    if (shown.ends_with('.')) {
-        shown.pop_back();
-    }
-    return "No key for " + shown + " minutes: back to the board.";
-}
 
 // The connection a door's run goes over; closed at the end when the door opened it.
 struct Connection {
@@ -112,15 +101,6 @@ TerminalDevice::Options deviceOptions(ConnectionKind kind, const CommandLine& li
     return options;
 }
 
-// A failure report stays on the caller's screen with its key prompt; nothing goes to the
-// standard streams, which in a stdio door lead to the caller too.
-StandardStreams doorStreams() {
-    StandardStreams streams;
-    streams.inputIsTerminal = true;
-    streams.outputIsTerminal = true;
-    return streams;
-}
-
 std::string signalName(int signal) {
     const char* name = sigabbrev_np(signal);
     return name != nullptr ? std::string("SIG") + name : "signal " + std::to_string(signal);
@@ -178,12 +158,7 @@ private:
 
     int runOn(TerminalDevice& device, int fd, const OpenFolder& folder) {
         const double idleMinutes = line_.idleMinutes.value_or(kDefaultIdleMinutes);
-        LimitedDevice::Limits limits{std::chrono::seconds(file_.secondsLeft), std::nullopt};
-        if (idleMinutes > 0) {
-            limits.idle = std::chrono::duration_cast<Time>(
-                std::chrono::duration<double, std::ratio<60>>(idleMinutes));
-        }
-        LimitedDevice limited(device, limits);
+        LimitedDevice limited(device, doorLimits(file_, idleMinutes));
         device.limitWrites(
             {[&limited] { return limited.nextLimit(); }, [&limited] { limited.checkLimits(); }});
         Console console(limited);
@@ -196,7 +171,7 @@ private:
             const int status =
                 runApplication(console, doorStreams(),
                                {FilePlace{folder.path(), folder.handle()}, false, &progress_});
-            finish(outcomeOf(status));
+            finish(runOutcome(progress_, spool_.path(), status));
             return status;
         } catch (const DoorLimitReached& reached) {
             device.enterTextMode();
@@ -206,25 +181,12 @@ private:
             // A caller who has stopped reading does not hold the door up with its last words.
             const bool said = writeWithin(fd, lastWordsLine(fd, notice), kNoticePatience);
             const char* limit = timeUp ? "time up" : "idle";
-            finish(progress_.saved ? savedOutcome() + ", then " + limit
-                                   : std::string("ended: ") + limit);
+            finish(limitOutcome(progress_, spool_.path(), limit));
             if (said) {
                 holdLastWords(fd);
             }
             return 0;
         }
-    }
-
-    // "file Sir_Jd/JD.APP": the saved file's path within the spool.
-    std::string savedOutcome() const {
-        return "file " + progress_.saved->path.substr(spool_.path().size() + 1);
-    }
-
-    std::string outcomeOf(int status) const {
-        if (progress_.saved) {
-            return savedOutcome();
-        }
-        return status == 0 ? "ended: without a file" : "ended: the file failed";
     }
 
     const CommandLine& line_;

@@ -21,6 +21,7 @@
 #include "process/program_name.hpp"
 #include "process/write_all.hpp"
 #include "run/door_run.hpp"
+#include "run/door_terms.hpp"
 #include "run/key_viewer.hpp"
 #include "run/run_driver.hpp"
 
@@ -29,35 +30,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr double kDefaultIdleMinutes = 10;
-constexpr const char* kDefaultSpool = "applications";
-constexpr std::string_view kTimeUpNotice = "Your time is up: back to the board.";
 // How long the notice of a limit waits for a caller to take it, and then stays on its screen.
 constexpr auto kNoticePatience = 250ms;
 constexpr auto kLastWordsPause = 3000ms;
-
-// The minutes as --idle gave them, to six places at most, without the zeros after them: in
-// integers, since printing a double would bring the C runtime's float formatting into the program.
-std::string idleNotice(double minutes) {
-    const auto millionths = static_cast<long long>(minutes * 1'000'000 + 0.5);
-    std::string shown = std::to_string(millionths / 1'000'000);
-    std::string places = std::to_string(millionths % 1'000'000);
-    places.insert(0, 6 - places.size(), '0');
-    places.erase(places.find_last_not_of('0') + 1);
-    if (!places.empty()) {
-        shown += "." + places;
-    }
-    return "No key for " + shown + " minutes: back to the board.";
-}
-
-// A failure report stays on the caller's screen with its key prompt; nothing goes to the
-// standard streams, which lead to the board.
-StandardStreams doorStreams() {
-    StandardStreams streams;
-    streams.inputIsTerminal = true;
-    streams.outputIsTerminal = true;
-    return streams;
-}
 
 // The picture as a BBS terminal shows it, in the character set the sysop names or the one the
 // caller's terminal is found to read.
@@ -124,12 +99,7 @@ private:
     // `caller`: the caller's device, where the run is for a board's caller.
     int runOn(Device& device, CallerDevice* caller, const HeldFolder& folder) {
         const double idleMinutes = line_.idleMinutes.value_or(kDefaultIdleMinutes);
-        LimitedDevice::Limits limits{std::chrono::seconds(file_.secondsLeft), std::nullopt};
-        if (idleMinutes > 0) {
-            limits.idle = std::chrono::duration_cast<Time>(
-                std::chrono::duration<double, std::ratio<60>>(idleMinutes));
-        }
-        LimitedDevice limited(device, limits);
+        LimitedDevice limited(device, doorLimits(file_, idleMinutes));
         if (caller != nullptr) {
             caller->limitWrites({[&limited] { return limited.nextLimit(); },
                                  [&limited] { limited.checkLimits(); }});
@@ -143,7 +113,7 @@ private:
             }
             const int status = runApplication(console, doorStreams(),
                                               {FilePlace{folder.path(), {}}, false, &progress_});
-            finish(outcomeOf(status));
+            finish(runOutcome(progress_, spool_.path(), status));
             return status;
         } catch (const DoorLimitReached& reached) {
             device.enterTextMode();
@@ -154,25 +124,12 @@ private:
             const bool said =
                 caller != nullptr && caller->sayWithin(notice + "\r\n", kNoticePatience);
             const char* limit = timeUp ? "time up" : "idle";
-            finish(progress_.saved ? savedOutcome() + ", then " + limit
-                                   : std::string("ended: ") + limit);
+            finish(limitOutcome(progress_, spool_.path(), limit));
             if (said) {
                 caller->holdLastWords(kLastWordsPause);
             }
             return 0;
         }
-    }
-
-    // "file Sir_Jd/JD.APP": the saved file's path within the spool.
-    std::string savedOutcome() const {
-        return "file " + progress_.saved->path.substr(spool_.path().size() + 1);
-    }
-
-    std::string outcomeOf(int status) const {
-        if (progress_.saved) {
-            return savedOutcome();
-        }
-        return status == 0 ? "ended: without a file" : "ended: the file failed";
     }
 
     const CommandLine& line_;
