@@ -98,6 +98,7 @@ set(OBC_TESTS_window
   window_run_test.cpp)
 set(OBC_TESTS_windows
   caller_device_test.cpp
+  door_over_socket_test.cpp
   console_keys_test.cpp
   palette_sink_test.cpp
   windows_errors_test.cpp

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "console/program_end.hpp"
 #include "console/screen.hpp"
 #include "door/windows/caller_device.hpp"
 #include "windows/support/caller_pair.hpp"
@@ -25,8 +26,9 @@ class CallerDeviceTest : public CallerPair {
 protected:
     // The door takes the caller's terminal; the answers are on their way already, as a terminal
     // answers each question in the order asked.
-    void takeTerminal(CallerDevice& device) {
-        ASSERT_EQ(send(caller_, "\x1b[1;4R\x1b[25;80R", 14, 0), 14);
+    void takeTerminal(CallerDevice& device, std::string_view answers = "\x1b[1;4R\x1b[25;80R") {
+        ASSERT_EQ(send(caller_, answers.data(), static_cast<int>(answers.size()), 0),
+                  static_cast<int>(answers.size()));
         device.enterColourMode();
         questions_ = callerReadsUntil(kSizeQuery);
     }
@@ -79,6 +81,25 @@ TEST_F(CallerDeviceTest, ACallerWhoHangsUpEndsTheRunAndIsSentNothingMore) {
     }
     // Nothing followed the hang-up: no screen given back to a caller who is gone.
     EXPECT_EQ(callerReadsUntil("\x1b[2J"), "");
+}
+
+// A caller's terminal of 40 columns is shown the notice; a key asks its size again (the caller
+// cannot be asked to grow), and Esc ends the run from there.
+TEST_F(CallerDeviceTest, OnATerminalTooSmallAKeyAsksAgainAndEscEnds) {
+    WinsockConnection connection(door_);
+    CallerDevice device(connection, {boardCallerProfile(), true, true});
+    takeTerminal(device, "\x1b[1;4R\x1b[25;40R");
+    device.present(screenSaying("Coder"), CursorShape::hidden);
+    ASSERT_EQ(send(caller_, "x", 1, 0), 1);
+    EXPECT_EQ(device.nextEvent(device.now() + 300'000us), std::nullopt);  // held for the picture
+    EXPECT_NE(callerReadsUntil(kSizeQuery).find(kSizeQuery), std::string::npos);
+    ASSERT_EQ(send(caller_, "\x1b", 1, 0), 1);
+    try {
+        (void)device.nextEvent(device.now() + 2'000'000us);
+        ADD_FAILURE() << "Esc did not end the run";
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.status, 0);
+    }
 }
 
 // A caller who stops reading: the write waits until the limit, which ends the run.

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "console/keys.hpp"
 #include "console/palette_write.hpp"
 #include "console/terminal/output/escape_codes.hpp"
 
@@ -104,6 +105,38 @@ void CallerDevice::askCaller() {
         renderer_.usePaletteWrites();
         paletteWritten_ = true;
     }
+}
+
+// A size that was asked again places the picture anew: the notice may give way to it.
+void CallerDevice::sizeReported(int rows, int columns) {
+    sizeRows_ = rows;
+    sizeColumns_ = columns;
+    if (std::exchange(sizeAskedAgain_, std::nullopt) && held_) {
+        placePicture();
+    }
+}
+
+// A caller's size can only be known by asking: asked again on a key while the notice of a
+// terminal too small stands, one question at a time.
+void CallerDevice::askSizeAgain() {
+    if (sizeAskedAgain_ && now() < *sizeAskedAgain_ + kAnswerWait) {
+        return;
+    }
+    sizeAskedAgain_ = now();
+    send(escape::kCallerQuery);
+}
+
+// Esc ends the run from the notice, as it aborts one from the selector; other keys ask the size
+// again and wait for the picture.
+void CallerDevice::keyOnNotice(const KeyResult& key) {
+    if (!held_ || placement_.showsPicture()) {
+        return;
+    }
+    if (key == ordinaryKey(kEscCode)) {
+        decoded_.clear();
+        endProgram(0);
+    }
+    askSizeAgain();
 }
 
 void CallerDevice::useCallerCharacters() {
@@ -306,9 +339,11 @@ void CallerDevice::takeDecoded() {
     for (DecodedInput& input : decoded_) {
         switch (input.kind) {
             case DecodedInput::Kind::key:
+                keyOnNotice(input.key);
                 events_.push({std::move(input.key), input.at});
                 break;
             case DecodedInput::Kind::text:
+                keyOnNotice(input.key);
                 events_.push({std::move(input.key), input.at, true});
                 break;
             case DecodedInput::Kind::keyDown:
@@ -322,8 +357,7 @@ void CallerDevice::takeDecoded() {
                 if (std::exchange(probing_, false)) {
                     probeColumn_ = column;
                 } else {
-                    sizeRows_ = row;
-                    sizeColumns_ = column;
+                    sizeReported(row, column);
                 }
                 break;
             }

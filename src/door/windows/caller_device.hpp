@@ -70,6 +70,11 @@ public:
 private:
     void askCaller();
     void useCallerCharacters();
+    // The caller's size as its terminal reported it; asked again while it is too small.
+    void sizeReported(int rows, int columns);
+    void askSizeAgain();
+    // What a key does while the caller's terminal is too small for the picture.
+    void keyOnNotice(const KeyResult& key);
     void giveBack();
     void placePicture();
     void showFrame(const Screen& screen);
@@ -98,7 +103,7 @@ private:
     std::string telnetData_;
     std::string telnetOut_;
     std::string repliesWaiting_;
-    std::array<char, 4096> input_{};
+    std::array<char, 1024> input_{};  // a read's bytes, each of which may become a decoded input
     WriteLimit writeLimit_;
 
     bool held_ = false;           // between enterColourMode and enterTextMode
@@ -110,6 +115,7 @@ private:
     bool charactersAsked_ = false;
     bool probing_ = false;
     std::optional<int> probeColumn_;
+    std::optional<Time> sizeAskedAgain_;  // when the size was asked again, unanswered
     std::optional<int> sizeRows_;
     int sizeColumns_ = 0;
     Placement placement_;
