@@ -15,9 +15,16 @@ list(REMOVE_ITEM OBC_WINDOWS_CORE_SOURCES ${OBC_WINDOWS_MAIN})
 add_compile_options(-Os -ffunction-sections -fdata-sections)
 add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601 UNICODE _UNICODE)
 
+# The door's rooms, which only a board's caller meets, smaller still (GCC's -Oz).
+set(OBC_WINDOWS_DOOR_SOURCES ${OBC_WINDOWS_CORE_SOURCES})
+list(FILTER OBC_WINDOWS_DOOR_SOURCES INCLUDE REGEX "/src/(door|console/terminal)/|windows_door_run")
+set_source_files_properties(${OBC_WINDOWS_DOOR_SOURCES} PROPERTIES COMPILE_OPTIONS -Oz)
+
 add_library(obc_windows_core STATIC ${OBC_WINDOWS_CORE_SOURCES})
 target_include_directories(obc_windows_core PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(obc_windows_core PRIVATE OBC_VERSION="${PROJECT_VERSION}")
+# Winsock, for a board's caller: the system's ws2_32.dll.
+target_link_libraries(obc_windows_core PUBLIC ws2_32)
 
 add_executable(obc-appgen ${OBC_WINDOWS_MAIN})
 target_link_libraries(obc-appgen PRIVATE obc_windows_core)

@@ -18,6 +18,7 @@ rank_of() {
     appfile/dos) echo 61 ;;
     appfile/windows) echo 62 ;;
     door) echo 65 ;;
+    door/windows) echo 66 ;;
     run) echo 70 ;;
     *) echo "" ;;
   esac

@@ -17,6 +17,7 @@
 #include "process/standard_streams.hpp"
 #include "process/write_all.hpp"
 #include "run/command_line.hpp"
+#include "run/door_run.hpp"
 #include "run/key_viewer.hpp"
 #include "run/run_driver.hpp"
 
@@ -87,7 +88,8 @@ int wmain(int argc, wchar_t** argv) {
         return endWithMessage("--window is not in this build: the console is the program's window");
     }
     if (line.door) {
-        return endWithMessage("--door is not in this build yet");
+        SetUnhandledExceptionFilter(onCrash);
+        return obc::runDoor(line);
     }
     if (line.plain) {
         return endWithMessage("--plain is not in this build: the console shows the picture");

@@ -97,9 +97,12 @@ set(OBC_TESTS_window
   window_device_test.cpp
   window_run_test.cpp)
 set(OBC_TESTS_windows
+  caller_device_test.cpp
+  door_over_socket_test.cpp
   console_keys_test.cpp
   palette_sink_test.cpp
   windows_errors_test.cpp
-  windows_file_writer_test.cpp)
+  windows_file_writer_test.cpp
+  winsock_connection_test.cpp)
 set(OBC_TESTS_xterm
   xterm_test.cpp)

@@ -24,9 +24,18 @@ std::string padded(long value, std::size_t width) {
 // "YYYY-MM-DD HH:MM:SS" in the local time zone.
 std::string localTime(std::time_t when) {
     std::tm parts{};
+#if defined(_WIN32)
+    // Windows's C runtime keeps localtime's result per thread.
+    const std::tm* local = std::localtime(&when);
+    if (local == nullptr) {
+        return "(time unknown)";
+    }
+    parts = *local;
+#else
     if (::localtime_r(&when, &parts) == nullptr) {
         return "(time unknown)";
     }
+#endif
     return padded(parts.tm_year + 1900L, 4) + "-" + padded(parts.tm_mon + 1L, 2) + "-" +
            padded(parts.tm_mday, 2) + " " + padded(parts.tm_hour, 2) + ":" +
            padded(parts.tm_min, 2) + ":" + padded(parts.tm_sec, 2);

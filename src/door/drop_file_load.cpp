@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -52,33 +51,12 @@ std::variant<std::string, DropFileError> bytesOf(const std::string& path) {
 
 }  // namespace
 
-int dorinfoNode(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
-    for (char& c : name) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    if (name.size() == 12 && name.starts_with("DORINFO") && name.ends_with(".DEF") &&
-        name[7] >= '1' && name[7] <= '9') {
-        return name[7] - '0';
-    }
-    return 0;
-}
-
 std::variant<DropFile, DropFileError> loadDropFile(const std::string& path) {
     auto bytes = bytesOf(path);
     if (auto* error = std::get_if<DropFileError>(&bytes)) {
         return std::move(*error);
     }
-    auto parsed = parseDropFile(std::get<std::string>(bytes));
-    if (auto* error = std::get_if<DropFileError>(&parsed)) {
-        return DropFileError{"the drop file " + path + ": " + error->reason};
-    }
-    DropFile& file = std::get<DropFile>(parsed);
-    if (file.kind == DropKind::dorinfo) {
-        file.node = dorinfoNode(path);
-    }
-    return parsed;
+    return parseDropFileAt(path, std::get<std::string>(bytes));
 }
 
 }  // namespace obc

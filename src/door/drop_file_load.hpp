@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "door/drop_file.hpp"
@@ -15,5 +16,10 @@ std::variant<DropFile, DropFileError> loadDropFile(const std::string& path);
 // The node of a DORINFOn.DEF by its name, whatever its folder and case: n from 1 to 9, or 0 for
 // DORINFO.DEF and names of another form.
 int dorinfoNode(const std::string& path);
+
+// The drop file read from `path`, parsed: its errors name the file, and a DORINFOn.DEF's node is
+// its name's.
+std::variant<DropFile, DropFileError> parseDropFileAt(const std::string& path,
+                                                      std::string_view bytes);
 
 }  // namespace obc

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <fstream>
 #include <string>
@@ -40,6 +41,30 @@ std::vector<std::string> doorSysLines(const std::string& seconds) {
     lines[18] = "0";
     lines[35] = "Janie";
     return lines;
+}
+
+// The board's pty closed while the door's write waits for it (the caller's terminal stopped
+// reading): the door ends by SIGHUP, and its end is in door.log.
+TEST(DoorInTerminal, AHangUpWhileAWriteWaitsIsLogged) {
+    const ScratchDir folder;
+    PtySession session(doorSession(folder, "DOOR.SYS", doorSysLines("600")));
+    ASSERT_TRUE(waitsToShowSelector(session));
+    session.stallOutput(true);
+    for (int i = 0; !session.blockedInWrite(); ++i) {
+        ASSERT_LT(i, 500) << "the door never waited in a write";
+        std::string downs;
+        for (int key = 0; key < 50; ++key) {
+            downs += "\x1b[B";
+        }
+        session.press(downs);
+        session.idle(10ms);
+    }
+    session.hangUp();
+    const auto status = session.waitForEnd(2000ms);
+
+    ASSERT_TRUE(status) << "still running 2 s after the hang-up";
+    EXPECT_TRUE(status->signalled() && status->termSignal() == SIGHUP) << status->describe();
+    EXPECT_EQ(onlyLogLine(folder), "node 2 caller Janie kind - ended: hung up\n");
 }
 
 // The seconds left of a DOOR.SYS end the run with the notice, in the board's terminal: one line

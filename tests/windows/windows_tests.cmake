@@ -47,6 +47,12 @@ foreach(area ${wine_areas})
   add_executable(${area}_tests_wine ${area_tests})
   target_link_libraries(${area}_tests_wine PRIVATE obc_windows_test_support gtest_main)
   target_link_options(${area}_tests_wine PRIVATE -static)
+  if(area STREQUAL windows)
+    # The door's test starts the program as a board starts it.
+    target_compile_definitions(${area}_tests_wine PRIVATE
+                               OBC_WINDOWS_PROGRAM="$<TARGET_FILE:obc-appgen>")
+    add_dependencies(${area}_tests_wine obc-appgen)
+  endif()
   add_test(NAME ${area}_under_wine COMMAND ${wine} ${prefix} $<TARGET_FILE:${area}_tests_wine>)
   set_tests_properties(${area}_under_wine PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
 endforeach()
