@@ -6,11 +6,13 @@
 
 #include <cstdio>
 
+#include "e2e/program_texts.hpp"
 #include "probe_support.hpp"
 
 namespace {
 
 using namespace obc::probe;
+using namespace obc::test::texts;
 using obc::test::SessionOptions;
 namespace keys = obc::test::keys;
 
@@ -48,7 +50,7 @@ double abortPeak(const std::string& program, bool paste) {
         waitToSee(session, "oBSiDiAN CouRieRS PReSeNT");
         session.flood("\x1b[200~" + std::string(100 * 1024, 'p') + "\x1b[201~");
     }
-    waitToSee(session, "aPPLY FoR DiSTRo");
+    waitToSee(session, words(kDistroLine));
     if (!waitForQuiet(session, 300ms)) {
         fail("never quiet", session);
     }
@@ -63,10 +65,10 @@ double coderPeak(const std::string& program) {
     SessionOptions options;
     options.program = program;
     PtySession session(options);
-    waitToSee(session, "aPPLY FoR DiSTRo");
+    waitToSee(session, words(kDistroLine));
     session.press(keys::kDown);
     session.press(keys::kEnter);
-    waitToSee(session, "│Coder Infoform│");
+    waitToSee(session, kCoderFormTitle);
     for (std::string_view answer :
          {"n", "a", "Zx", "C", "", "", "", "a week", "555-1234", "r1", "r2"}) {
         session.type(answer);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "e2e/e2e_checks.hpp"
+#include "e2e/program_texts.hpp"
 #include "support/read_file.hpp"
 
 namespace obc::test {
@@ -26,7 +27,7 @@ std::string coderRun(PtySession& session, std::string_view name) {
     EXPECT_TRUE(waitsToShowSelector(session));
     session.press(keys::kDown);
     session.press(keys::kEnter);
-    EXPECT_TRUE(waitsToShow(session, 2, 1, "│Coder Infoform│"));
+    EXPECT_TRUE(waitsToShow(session, 2, 1, kCoderFormTitle));
     session.press(name);
     session.press(keys::kEnter);
     for (std::string_view answer : {"a", "Zx", "C", "", "", "", "a week", "", "r1", "r2"}) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "e2e/e2e_checks.hpp"
+#include "e2e/program_texts.hpp"
 #include "support/read_file.hpp"
 
 namespace obc::test {
@@ -51,13 +52,13 @@ TEST(SmallTerminal, AWindowThatDoesNotGrowIsNotAskedAndShowsTheView) {
     konsole.environment = terminalEnvironment(std::filesystem::temp_directory_path());
     konsole.environment.push_back("KONSOLE_VERSION=230805");
     PtySession session(konsole);
-    ASSERT_TRUE(waitsToSee(session, {"aPPLY FoR DiSTRo"}));
+    ASSERT_TRUE(waitsToSee(session, {words(kDistroLine)}));
     session.press(keys::kEnter);
-    ASSERT_TRUE(waitsToSee(session, {"│Distro Infoform│", "Name:"}));
+    ASSERT_TRUE(waitsToSee(session, {kDistroFormTitle, "Name:"}));
     session.type("Jo Dee");
     ASSERT_TRUE(waitsToSee(session, {"Name:                 [Jo Dee...."}));
     EXPECT_TRUE(cursorOnRowOf(session, "[Jo Dee"));
-    EXPECT_EQ(session.find("│Distro Infoform│")->first, 1) << session.screenDump();
+    EXPECT_EQ(session.find(kDistroFormTitle)->first, 1) << session.screenDump();
     EXPECT_EQ(session.textAt(23, 79, 1), "▼") << session.screenDump();
     EXPECT_EQ(session.output().find("\x1b[8;30;80t"), std::string::npos) << "no request to grow";
     session.press(keys::kEsc);
@@ -66,7 +67,7 @@ TEST(SmallTerminal, AWindowThatDoesNotGrowIsNotAskedAndShowsTheView) {
     xterm.environment = terminalEnvironment(std::filesystem::temp_directory_path());
     xterm.environment.push_back("XTERM_VERSION=XTerm(390)");
     PtySession asked(xterm);
-    ASSERT_TRUE(waitsToSee(asked, {"aPPLY FoR DiSTRo"}));
+    ASSERT_TRUE(waitsToSee(asked, {words(kDistroLine)}));
     EXPECT_NE(asked.output().find("\x1b[8;30;80t"), std::string::npos);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "e2e/e2e_checks.hpp"
+#include "e2e/program_texts.hpp"
 #include "support/read_file.hpp"
 
 namespace obc::test {
@@ -58,13 +59,13 @@ INSTANTIATE_TEST_SUITE_P(
     Kind, WholeRun,
     ::testing::Values(WholeRunCase{"Coder",
                                    {keys::kDown},
-                                   "│Coder Infoform│",
+                                   kCoderFormTitle,
                                    {"n", "a", "Zx", "C", "", "", "", "a week", "", "r1", "r2"},
                                    "ZX.APP",
                                    "aPPLYiNG FoR CoDeR"},
                       WholeRunCase{"Courier",
                                    {keys::kUp},
-                                   "│Courier Infoform│",
+                                   kCourierFormTitle,
                                    {"n", "a", "longinitials", "", "", "", "", "yes", "", ""},
                                    "LONGINIT.APP",
                                    "aPPLYiNG FoR CouRieR"}),

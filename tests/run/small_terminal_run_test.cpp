@@ -9,6 +9,7 @@
 
 #include "console/console.hpp"
 #include "console/picture_view.hpp"
+#include "e2e/program_texts.hpp"
 #include "run/run_driver.hpp"
 #include "support/scratch_dir.hpp"
 #include "support/scripted_device.hpp"
@@ -137,7 +138,7 @@ TEST_F(SmallTerminalRun, ShowsTheLabelOfEachAnswerAndTheSelectorWithItsKeyHelp) 
         for (const auto& picture : device.pictures()) {
             view.follow(picture.screen.focus);
             const std::string shown = rowsShown(picture.screen, view.top(), rows);
-            if (shown.find("aPPLY FoR CoDeR") != std::string::npos) {
+            if (shown.find(words(kCoderLine)) != std::string::npos) {
                 selectorSeen = true;
                 EXPECT_NE(shown.find("uSe Da uP AND DoWN CuRSoR KeYS To SCRoLL"),
                           std::string::npos);
