@@ -9,6 +9,7 @@
 #include <string>
 
 #include "process/standard_streams.hpp"
+#include "process/wide_text.hpp"
 #include "process/write_all.hpp"
 
 namespace obc {
@@ -40,10 +41,7 @@ bool writeToConsole(HANDLE console, std::string_view utf8) {
     if (utf8.empty()) {
         return true;
     }
-    const int size = static_cast<int>(utf8.size());
-    const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(units), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), units);
+    const std::wstring wide = wideFromUtf8(utf8);
     std::size_t done = 0;
     while (done < wide.size()) {
         DWORD written = 0;

@@ -6,6 +6,7 @@
 #include "appfile/windows/windows_errors.hpp"
 #include "appfile/write_buffer.hpp"
 #include "console/cp437.hpp"
+#include "process/wide_text.hpp"
 #include "record/saved_file.hpp"
 
 namespace obc {
@@ -14,14 +15,6 @@ namespace {
 constexpr DWORD kRefusedAttributes =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
 constexpr int kTemporaryNames = 10;
-
-std::wstring wideFromUtf8(const std::string& utf8) {
-    const int size = static_cast<int>(utf8.size());
-    const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(units), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), units);
-    return wide;
-}
 
 // The full path of a name: the replace calls take no relative ones everywhere.
 std::wstring fullPathOf(const std::wstring& name) {
