@@ -1,6 +1,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cxxabi.h>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <span>
@@ -74,6 +77,34 @@ int runInWindow(std::span<const char* const> arguments) {
 }
 
 }  // namespace
+
+// What std::terminate ends with (after the terminal hold's own handler has given the terminal
+// back), in place of the C++ runtime's own handler, which names the exception with its demangler
+// (some 37 kB of the program): the same report, with the type's mangled name.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() {
+    static bool terminating = false;
+    if (terminating) {
+        std::fputs("terminate called recursively\n", stderr);
+        std::abort();
+    }
+    terminating = true;
+    const std::type_info* type = abi::__cxa_current_exception_type();
+    if (type == nullptr) {
+        std::fputs("terminate called without an active exception\n", stderr);
+        std::abort();
+    }
+    std::fprintf(stderr, "terminate called after throwing an instance of '%s'\n", type->name());
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "  what():  %s\n", e.what());
+    } catch (...) {
+        // of another type: its name above is all there is to report
+    }
+    std::abort();
+}
+}  // namespace __gnu_cxx
 
 int main(int argc, char** argv) {
     const auto arguments = std::span<const char* const>(argv, static_cast<std::size_t>(argc));
