@@ -10,7 +10,7 @@ var obcPage = (function () {
   const kFlashMs = 120;
 
   const canvas = document.getElementById('screen');
-  let context = null;  // the canvas's, made once the program is about to run
+  let context = null;  // the canvas's, made when the program first draws
   const hint = document.getElementById('hint');
   const end = document.getElementById('end');
   const ended = document.getElementById('ended');
@@ -29,9 +29,17 @@ var obcPage = (function () {
   let written = [];   // the lines the run wrote on its standard output and error
   let saved = null;   // the file the run saved: {name, bytes}
 
+  // The canvas's context, made when the program first draws: an opaque canvas starts black.
+  function drawing() {
+    if (context === null) {
+      context = canvas.getContext('2d', {alpha: false});
+    }
+    return context;
+  }
+
   function blank() {
-    context.fillStyle = '#000';
-    context.fillRect(0, 0, kWidth, kHeight);
+    drawing().fillStyle = '#000';
+    drawing().fillRect(0, 0, kWidth, kHeight);
   }
 
   // The largest whole factor that fits the window, at least 1.
@@ -191,43 +199,44 @@ var obcPage = (function () {
     end.hidden = false;
   }
 
-  // The page's layout and the canvas's context, made while the wasm compiles rather than
-  // before it is handed to the compiler; at the latest just before the program runs.
+  // The canvas scaled to the window, and the keyboard on it, once the first picture is on it:
+  // both lay the page out, which the first picture need not wait for.
+  let started = false;
   function start() {
-    if (context !== null) {
+    if (started) {
       return;
     }
-    context = canvas.getContext('2d', {alpha: false});
+    started = true;
     fit();
-    blank();
     canvas.focus();
     showHint();
   }
 
-  // The served page's wasm, compiled while it streams in: handed to the compiler at once with
-  // the promise of its fetch (which the page's preload has under way), rather than once the
-  // fetch has answered, and the page's own start done while it compiles. Where the server does
-  // not say it is wasm, it is compiled whole once it is in. The compiled module is kept: a new
-  // run is a new instance of it.
-  let compiledWasm = null;
-  function instantiateServed(imports, receive) {
+  // The served page's wasm, compiled while it streams in: handed to the compiler as the
+  // script starts, with the promise of its fetch (which the page's preload has under way), and
+  // instantiated as soon as it is compiled, in the same task, so that the program's first
+  // picture follows without a turn of the event loop between. Where the server does not say it
+  // is wasm, it is compiled whole once it is in. The compiled module is kept: a new run is a
+  // new instance of it.
+  function compileServed() {
     const fetched = () => fetch(wasmUrl, {credentials: 'same-origin'});
     const whole = () => fetched()
                             .then((response) => response.arrayBuffer())
                             .then((bytes) => WebAssembly.compile(bytes));
+    return typeof WebAssembly.compileStreaming === 'function'
+               ? WebAssembly.compileStreaming(fetched()).catch(whole)
+               : whole();
+  }
+  let compiledWasm = wasmUrl && !loadsFromDisk() ? compileServed() : null;
+  function instantiateServed(imports, receive) {
     if (compiledWasm === null) {
-      compiledWasm = typeof WebAssembly.compileStreaming === 'function'
-                         ? WebAssembly.compileStreaming(fetched()).catch(whole)
-                         : whole();
+      compiledWasm = compileServed();
     }
-    const module = compiledWasm;
-    module.then((compiled) => WebAssembly.instantiate(compiled, imports)
-                                  .then((instance) => receive(instance, compiled)))
+    compiledWasm.then((compiled) => receive(new WebAssembly.Instance(compiled, imports), compiled))
         .catch((error) => {
           compiledWasm = null;  // a new run tries again
           failedToStart(String(error));
         });
-    start();
     return {};
   }
 
@@ -239,7 +248,6 @@ var obcPage = (function () {
       onAbort: (what) => failedToStart(String(what)),
       print: (line) => written.push(line.replace(/\r$/, '')),
       printErr: (line) => written.push(line.replace(/\r$/, '')),
-      preRun: [start],
       // The wasm beside a served page opened from the disk cannot be had: no run starts. The
       // one-file page carries its wasm in its script.
       instantiateWasm: loadsFromDisk() ? () => ({}) : wasmUrl ? instantiateServed : undefined,
@@ -247,7 +255,6 @@ var obcPage = (function () {
     program.catch(() => {});  // a failure to start is shown by onAbort
   }
 
-  setTimeout(start, 0);
   if (loadsFromDisk()) {
     start();
     failedToStart('a browser does not load its program from a file:// address. Open ' +
@@ -261,7 +268,8 @@ var obcPage = (function () {
       deliverKey = entry;
     },
     show(image, x, y, width, height) {
-      context.putImageData(image, 0, 0, x, y, width, height);
+      drawing().putImageData(image, 0, 0, x, y, width, height);
+      start();
     },
     colourMode(on) {
       if (!on) {
