@@ -3,7 +3,11 @@
 #include <ctime>
 #include <string>
 
+#include "process/civil_time.hpp"
 #include "process/shown_text.hpp"
+#if !defined(_WIN32)
+#include "process/local_zone.hpp"
+#endif
 
 namespace obc {
 namespace {
@@ -13,7 +17,7 @@ std::string_view kindName(const std::optional<AppKind>& kind) {
 }
 
 // A number in decimal, with zeros in front to at least `width` digits.
-std::string padded(long value, std::size_t width) {
+std::string padded(long long value, std::size_t width) {
     std::string digits = std::to_string(value);
     if (value >= 0 && digits.size() < width) {
         digits.insert(0, width - digits.size(), '0');
@@ -23,22 +27,25 @@ std::string padded(long value, std::size_t width) {
 
 // "YYYY-MM-DD HH:MM:SS" in the local time zone.
 std::string localTime(std::time_t when) {
-    std::tm parts{};
 #if defined(_WIN32)
     // Windows's C runtime keeps localtime's result per thread.
     const std::tm* local = std::localtime(&when);
     if (local == nullptr) {
         return "(time unknown)";
     }
-    parts = *local;
+    const CivilTime parts{local->tm_year + 1900LL, local->tm_mon + 1, local->tm_mday,
+                          local->tm_hour,          local->tm_min,     local->tm_sec};
 #else
-    if (::localtime_r(&when, &parts) == nullptr) {
+    // The zone is read by our own code: the C library's would bring its TZ parser and file
+    // reader, a tenth of the program, for this one line.
+    const auto local = localTimeIn(localTimeZone(), when);
+    if (!local) {
         return "(time unknown)";
     }
+    const CivilTime& parts = *local;
 #endif
-    return padded(parts.tm_year + 1900L, 4) + "-" + padded(parts.tm_mon + 1L, 2) + "-" +
-           padded(parts.tm_mday, 2) + " " + padded(parts.tm_hour, 2) + ":" +
-           padded(parts.tm_min, 2) + ":" + padded(parts.tm_sec, 2);
+    return padded(parts.year, 4) + "-" + padded(parts.month, 2) + "-" + padded(parts.day, 2) + " " +
+           padded(parts.hour, 2) + ":" + padded(parts.minute, 2) + ":" + padded(parts.second, 2);
 }
 
 }  // namespace
