@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -11,27 +10,11 @@
 
 #include "process/local_text.hpp"
 #include "process/tzif_fixture.hpp"
+#include "support/saved_variable.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace obc {
 namespace {
-
-// TZ and TZDIR as the test found them, put back after it.
-class SavedVariable {
-public:
-    explicit SavedVariable(const char* name) : name_(name) {
-        if (const char* value = std::getenv(name)) {
-            value_ = value;
-        }
-    }
-    ~SavedVariable() { value_ ? ::setenv(name_, value_->c_str(), 1) : ::unsetenv(name_); }
-    SavedVariable(const SavedVariable&) = delete;
-    SavedVariable& operator=(const SavedVariable&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> value_;
-};
 
 void write(const std::filesystem::path& path, const std::string& bytes) {
     std::filesystem::create_directories(path.parent_path());
@@ -50,7 +33,7 @@ std::string eastZone() {
 // and a name that climbs out of the folder, is universal time. No file that is not a regular
 // one is read or waited on.
 TEST(LocalZone, TheZoneIsChosenAsTheCLibraryChoosesIt) {
-    const SavedVariable tz("TZ"), tzdir("TZDIR");
+    const test::SavedVariable tz("TZ"), tzdir("TZDIR");
     const test::ScratchDir scratch;
     const std::filesystem::path& root = scratch.path();
     write(root / "zones/Test/Zone", eastZone());

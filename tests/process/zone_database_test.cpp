@@ -13,6 +13,7 @@
 
 #include "process/local_text.hpp"
 #include "process/local_zone.hpp"
+#include "support/saved_variable.hpp"
 
 namespace obc {
 namespace {
@@ -21,7 +22,7 @@ constexpr std::int64_t kFrom = -2208988800;  // 1900-01-01 00:00:00 UTC
 constexpr std::int64_t kTo = 4133980799;     // 2100-12-31 23:59:59 UTC
 constexpr std::int64_t kStep = 13 * 86400 + 3607;
 
-const std::filesystem::path kDatabase = "/usr/share/zoneinfo";
+constexpr const char* kDatabase = "/usr/share/zoneinfo";
 
 // The names of the database's zone files. right/ holds the zones again with leap seconds, which
 // we do not count (nor does the system's clock); posix/ holds them again as they are.
@@ -103,8 +104,7 @@ TEST(ZoneDatabase, EveryZoneAgreesWithTheCLibrary) {
     if (!std::filesystem::is_directory(kDatabase)) {
         GTEST_SKIP() << kDatabase << " is not there";
     }
-    const char* saved = std::getenv("TZ");
-    const std::string savedValue = saved ? saved : "";
+    const test::SavedVariable saved("TZ");
     std::vector<std::string> names = zoneNames();
     names.insert(names.begin(), "");  // TZ unset: /etc/localtime
     long zones = 0, instants = 0;
@@ -119,8 +119,6 @@ TEST(ZoneDatabase, EveryZoneAgreesWithTheCLibrary) {
         mismatches.insert(mismatches.end(), comparison.mismatches.begin(),
                           comparison.mismatches.end());
     }
-    saved ? ::setenv("TZ", savedValue.c_str(), 1) : ::unsetenv("TZ");
-    ::tzset();
     std::cout << zones << " zones, " << instants << " instants compared, " << mismatches.size()
               << " differ\n";
     for (std::size_t i = 0; i < mismatches.size() && i < 20; ++i) {
