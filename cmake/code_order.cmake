@@ -23,8 +23,9 @@ function(obc_lay_out_by_use target)
     return()
   endif()
   # Names the ordering has and the program no longer has are scripts/check-code-order's to
-  # report, not the linker's.
+  # report, not the linker's. Functions of the same code are kept once (--icf=all, some 6 kB of
+  # the C++ library's copies for each type): nothing in the program compares their addresses.
   target_link_options(${target} PRIVATE -fuse-ld=lld LINKER:--symbol-ordering-file=${OBC_CODE_ORDER}
-                      LINKER:--no-warn-symbol-ordering)
+                      LINKER:--no-warn-symbol-ordering LINKER:--icf=all)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${OBC_CODE_ORDER})
 endfunction()

@@ -15,6 +15,8 @@ if(OBC_STATIC AND NOT OBC_SANITIZE AND NOT OBC_FUZZ AND NOT EMSCRIPTEN)
   # A section for each function: what the link leaves out or places by use (code_order.cmake).
   # Optimised for size: the program waits on people and terminals, never on its own code, and
   # the code a run enters is what is resident (at -O3 the code a run enters is some 200 kB, at
-  # -Os about half that, and the whole program 180 kB smaller).
-  add_compile_options(-ffunction-sections -Os)
+  # -Os about half that, and the whole program 180 kB smaller). Nothing asks a type at run time
+  # (no dynamic_cast, no typeid): without run-time type information the C++ library's code for
+  # classes of several bases is left out. Thrown types keep theirs, which catch needs.
+  add_compile_options(-ffunction-sections -Os -fno-rtti)
 endif()

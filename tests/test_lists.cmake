@@ -50,8 +50,12 @@ set(OBC_TESTS_e2e
 set(OBC_TESTS_multiplexer
   multiplexer_test.cpp)
 set(OBC_TESTS_process
+  local_zone_test.cpp
   shown_text_test.cpp
-  standard_streams_test.cpp)
+  standard_streams_test.cpp
+  tz_rule_test.cpp
+  tzif_file_test.cpp
+  zone_database_test.cpp)
 set(OBC_TESTS_run
   command_line_test.cpp
   key_viewer_test.cpp

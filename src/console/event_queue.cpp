@@ -38,7 +38,10 @@ void EventQueue::push(const KeyEvent& event) {
         runs_.push_back({event.at, length, event.text, 0});
     }
     ++runs_.back().count;
-    keys_.insert(keys_.end(), event.key.begin(), event.key.end());
+    // A byte at a time: the deque's one-byte steps are all the code its ranges would bring in.
+    for (const char byte : event.key) {
+        keys_.push_back(byte);
+    }
 }
 
 std::optional<KeyEvent> EventQueue::take() {
@@ -46,9 +49,11 @@ std::optional<KeyEvent> EventQueue::take() {
         return std::nullopt;
     }
     Run& run = runs_.front();
-    const auto end = keys_.begin() + static_cast<std::ptrdiff_t>(run.length);
-    KeyEvent event{KeyResult(keys_.begin(), end), run.at, run.text};
-    keys_.erase(keys_.begin(), end);
+    KeyEvent event{KeyResult(run.length, '\0'), run.at, run.text};
+    for (char& byte : event.key) {
+        byte = keys_.front();
+        keys_.pop_front();
+    }
     if (--run.count == 0) {
         runs_.pop_front();
     }

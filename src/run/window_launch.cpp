@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
+#include <climits>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,13 +17,18 @@ namespace {
 // The window program beside this program's own file, found through /proc, whatever the
 // current directory or PATH.
 std::string besideThisProgram() {
-    std::error_code error;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) {
+    char self[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self);
+    if (length <= 0 || static_cast<std::size_t>(length) == sizeof self) {
+        return {};
+    }
+    const std::string_view path(self, static_cast<std::size_t>(length));
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos) {
         return {};
     }
     // The window program's name: the program's own, with "-window".
-    return (self.parent_path() / (std::string(kProgramName) + "-window")).string();
+    return std::string(path.substr(0, slash + 1)) + std::string(kProgramName) + "-window";
 }
 
 }  // namespace

@@ -1,16 +1,13 @@
 #include "console/terminal/profile/terminfo_entry.hpp"
 
-#include <fcntl.h>
 #include <sys/auxv.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
-#include "process/fd_io.hpp"
+#include "process/regular_file.hpp"
 
 namespace obc {
 namespace {
@@ -138,33 +135,6 @@ std::vector<std::string> searchFolders() {
     return folders;
 }
 
-// The whole file, if it opens, is a regular file and is no larger than an entry can be. The open
-// never blocks and never takes a terminal: a FIFO or a link to /dev/tty put in a folder of the
-// search is passed over, never waited on or read.
-std::optional<std::string> readWhole(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        return std::nullopt;
-    }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    std::string bytes(kLargestEntry + 1, '\0');
-    std::size_t size = 0;
-    ssize_t got = 0;
-    while ((got = readSome(fd, bytes.data() + size, bytes.size() - size)) > 0) {
-        size += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-    if (got < 0 || size > kLargestEntry) {
-        return std::nullopt;
-    }
-    bytes.resize(size);
-    return bytes;
-}
-
 }  // namespace
 
 std::optional<TerminfoEntry> parseTerminfoEntry(std::string_view bytes) {
@@ -192,7 +162,8 @@ std::optional<TerminfoEntry> readTerminfoEntry(std::string_view name) {
     const std::string hex = {kHex[first >> 4], kHex[first & 0xF]};
     for (const std::string& folder : searchFolders()) {
         for (const std::string& sub : {letter, hex}) {  // Debian's folders; others' hex ones
-            if (auto bytes = readWhole(folder + "/" + sub + "/" + std::string(name))) {
+            if (auto bytes =
+                    readRegularFile(folder + "/" + sub + "/" + std::string(name), kLargestEntry)) {
                 return parseTerminfoEntry(*bytes);
             }
         }
