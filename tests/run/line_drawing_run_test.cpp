@@ -1,10 +1,7 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,13 +9,11 @@
 #include "console/console.hpp"
 #include "console/terminal/output/renderer.hpp"
 #include "run/run_driver.hpp"
-#include "support/scratch_dir.hpp"
+#include "support/scratch_run.hpp"
 #include "support/scripted_device.hpp"
 
 namespace obc::test {
 namespace {
-
-namespace fs = std::filesystem;
 
 // xterm's line drawing (its terminfo entry's acsc).
 constexpr std::string_view kXtermLines = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
@@ -138,17 +133,6 @@ bool isLineGlyph(std::uint8_t glyph) {
 
 class LineDrawingRun : public ::testing::TestWithParam<CharacterSet> {
 protected:
-    void SetUp() override {
-        home_ = fs::current_path();
-        fs::current_path(scratch_.path());
-        streams.outputFd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        streams.errorFd = streams.outputFd;
-    }
-    void TearDown() override {
-        fs::current_path(home_);
-        ::close(streams.outputFd);
-    }
-
     // Every picture of the run, rendered in turn as the terminal device sends them, each checked
     // cell by cell once it is sent.
     void expectEveryPictureLandsAsIntended() {
@@ -178,13 +162,10 @@ protected:
         }
     }
 
+    ScratchRun scratch;  // first: the run's directory outlives the device and console
     ScriptedDevice device;
     Console console{device};
-    StandardStreams streams;
-
-private:
-    ScratchDir scratch_;
-    fs::path home_;
+    StandardStreams& streams = scratch.streams;
 };
 
 // The title, the selector, each kind's form (the first attempt with no initials, so the restart

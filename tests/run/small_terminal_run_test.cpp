@@ -1,8 +1,5 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,13 +8,11 @@
 #include "console/picture_view.hpp"
 #include "e2e/program_texts.hpp"
 #include "run/run_driver.hpp"
-#include "support/scratch_dir.hpp"
+#include "support/scratch_run.hpp"
 #include "support/scripted_device.hpp"
 
 namespace obc::test {
 namespace {
-
-namespace fs = std::filesystem;
 
 // A run's pictures as a terminal of `rows` rows shows them: the first row of its view after each
 // move, and every picture that asked for an answer with its cursor out of view.
@@ -64,24 +59,10 @@ struct ViewCase {
 
 class SmallTerminalRun : public ::testing::TestWithParam<ViewCase> {
 protected:
-    void SetUp() override {
-        home_ = fs::current_path();
-        fs::current_path(scratch_.path());
-        streams.outputFd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        streams.errorFd = streams.outputFd;
-    }
-    void TearDown() override {
-        fs::current_path(home_);
-        ::close(streams.outputFd);
-    }
-
+    ScratchRun scratch;  // first: the run's directory outlives the device and console
     ScriptedDevice device;
     Console console{device};
-    StandardStreams streams;
-
-private:
-    ScratchDir scratch_;
-    fs::path home_;
+    StandardStreams& streams = scratch.streams;
 };
 
 // A whole run, typed ahead: each screen keeps in view what it asks, and the view moves once for
