@@ -3,9 +3,10 @@
 #include "console/cp437.hpp"
 #include "record/saved_file.hpp"
 
-// On Windows the initials name the file as on DOS: a drive letter is a real drive (the writer
-// finds out whether it exists), backslash and slash separate directories. The name is the
-// UTF-8 form of the code page 437 initials; the writer gives it to the wide calls.
+// On DOS and Windows the initials name the file as they are: a drive letter is a real drive (the
+// writer finds out whether it exists), backslash and slash separate directories. On DOS the bytes
+// stay code page 437; on Windows the name is their UTF-8 form, which the writer gives to the wide
+// calls.
 
 namespace obc {
 
@@ -20,7 +21,10 @@ FilePath appFilePath(std::string_view cutInitials, const FilePlace& place) {
     for (char c : cutInitials) {
         name += c == '/' ? '\\' : upperCasedLetter(c);
     }
-    std::string inFolder = utf8FromCp437(name) + std::string(kAppExtension);
+#if defined(_WIN32)
+    name = utf8FromCp437(name);
+#endif
+    std::string inFolder = name + std::string(kAppExtension);
     std::string path = place.folder.empty() ? inFolder : place.folder + "\\" + inFolder;
     return {std::move(path), std::nullopt, std::move(inFolder)};
 }
