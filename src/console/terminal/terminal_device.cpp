@@ -160,25 +160,16 @@ void TerminalDevice::takeTerminal() {
     placePicture();
 }
 
-// The features come first: a terminal answers in order, so once the size is known, so is
-// whether its palette can be set, and where the character probe (if asked, before them all) left
-// the cursor: one question and its answers in all. A terminal that does not answer is taken to
-// be 80 by 25, in the profile's characters.
+// One question and its answers (CallerQuestions). A terminal that does not answer is taken to be
+// 80 by 25, in the profile's characters.
 void TerminalDevice::askCaller() {
-    std::string query;
-    if (options_.askCharacters && !std::exchange(charactersAsked_, true)) {
-        query = escape::kCharacterProbe;
-        probing_ = true;
-    }
-    query += escape::kCallerQuery;
-    send(query);
+    send(questions_.question());
     callerSize_.reset();
-    const Time until = now() + kAnswerWait;
+    const Time until = now() + CallerQuestions::kAnswerWait;
     while (!callerSize_ && now() < until) {
         pump(until);
     }
-    probing_ = false;
-    if (std::exchange(probeColumn_, std::nullopt) == 2) {
+    if (questions_.decodesUtf8()) {
         useCallerCharacters();
     }
 }
@@ -186,19 +177,17 @@ void TerminalDevice::askCaller() {
 // A size that was asked again places the picture anew: the notice may give way to it.
 void TerminalDevice::callerSizeReported(TerminalSize size) {
     callerSize_ = size;
-    if (std::exchange(sizeAskedAgain_, std::nullopt) && hold_.held()) {
+    if (questions_.sizeAnswered() && hold_.held()) {
         placePicture();
     }
 }
 
 // A caller's size can only be known by asking: asked again while the notice of a terminal too
-// small stands (on a key, on a resize of a stdio door's pty), one question at a time.
+// small stands (on a key, on a resize of a stdio door's pty).
 void TerminalDevice::askCallerSizeAgain() {
-    if (sizeAskedAgain_ && now() < *sizeAskedAgain_ + kAnswerWait) {
-        return;
+    if (questions_.askSizeAgain(now())) {
+        send(escape::kCallerQuery);
     }
-    sizeAskedAgain_ = now();
-    send(escape::kCallerQuery);
 }
 
 // A key on a board caller's notice asks the size again; Esc ends the run from there, as it
@@ -468,10 +457,9 @@ void TerminalDevice::takeDecoded() {
                 }
                 break;
             case DecodedInput::Kind::cursorPosition:
-                if (std::exchange(probing_, false)) {
-                    probeColumn_ = sizeReported(input.key).columns;
-                } else {
-                    callerSizeReported(sizeReported(input.key));
+                if (const TerminalSize size = sizeReported(input.key);
+                    !questions_.probeAnswered(size.columns)) {
+                    callerSizeReported(size);
                 }
                 break;
             case DecodedInput::Kind::paletteSettable:

@@ -18,6 +18,7 @@
 #include "console/terminal/input/key_decoder.hpp"
 #include "console/terminal/input/plain_keys.hpp"
 #include "console/terminal/input/telnet_reader.hpp"
+#include "console/terminal/output/caller_questions.hpp"
 #include "console/terminal/output/plain_teller.hpp"
 #include "console/terminal/output/renderer.hpp"
 #include "console/terminal/profile/terminal_choice.hpp"
@@ -174,10 +175,7 @@ private:
     bool retaken_ = false;        // taken again after our own stop; its SIGCONT needs nothing
     bool paletteWrites_ = false;  // a board caller's terminal takes them
     std::optional<TerminalSize> callerSize_;  // as its terminal reported it
-    std::optional<Time> sizeAskedAgain_;      // when the caller's size was asked again, unanswered
-    bool charactersAsked_ = false;            // the UTF-8 probe was sent
-    bool probing_ = false;                    // its cursor position report is the next one
-    std::optional<int> probeColumn_;          // where the probe left the cursor
+    CallerQuestions questions_{options_.askCharacters};
     Placement placement_;
     std::optional<Screen> shown_;  // the latest picture, for a redraw
     CursorShape shownCursor_ = CursorShape::hidden;

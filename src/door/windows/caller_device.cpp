@@ -13,8 +13,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How long the caller's terminal is given to answer the size query.
-constexpr Time kAnswerWait{1'000'000};
 // The rows of a caller whose terminal does not say: the PC's text screen.
 constexpr int kCallerRows = 25;
 // How long giving the terminal back waits for a caller who takes nothing, and for one who has
@@ -82,23 +80,16 @@ void CallerDevice::enterTextMode() {
     shown_.reset();
 }
 
-// One question and its answers: the probe's glyph (if asked), the features, the size. A terminal
-// that does not answer is taken to be 80 by 25, in the profile's characters.
+// One question and its answers (CallerQuestions). A terminal that does not answer is taken to be
+// 80 by 25, in the profile's characters.
 void CallerDevice::askCaller() {
-    std::string query;
-    if (options_.askCharacters && !std::exchange(charactersAsked_, true)) {
-        query = escape::kCharacterProbe;
-        probing_ = true;
-    }
-    query += escape::kCallerQuery;
-    send(query);
+    send(questions_.question());
     sizeRows_.reset();
-    const Time until = now() + kAnswerWait;
+    const Time until = now() + CallerQuestions::kAnswerWait;
     while (!sizeRows_ && now() < until) {
         pump(until);
     }
-    probing_ = false;
-    if (std::exchange(probeColumn_, std::nullopt) == 2) {
+    if (questions_.decodesUtf8()) {
         useCallerCharacters();
     }
     if (paletteWrites_) {
@@ -111,19 +102,17 @@ void CallerDevice::askCaller() {
 void CallerDevice::sizeReported(int rows, int columns) {
     sizeRows_ = rows;
     sizeColumns_ = columns;
-    if (std::exchange(sizeAskedAgain_, std::nullopt) && held_) {
+    if (questions_.sizeAnswered() && held_) {
         placePicture();
     }
 }
 
 // A caller's size can only be known by asking: asked again on a key while the notice of a
-// terminal too small stands, one question at a time.
+// terminal too small stands.
 void CallerDevice::askSizeAgain() {
-    if (sizeAskedAgain_ && now() < *sizeAskedAgain_ + kAnswerWait) {
-        return;
+    if (questions_.askSizeAgain(now())) {
+        send(escape::kCallerQuery);
     }
-    sizeAskedAgain_ = now();
-    send(escape::kCallerQuery);
 }
 
 // Esc ends the run from the notice, as it aborts one from the selector; other keys ask the size
@@ -354,9 +343,7 @@ void CallerDevice::takeDecoded() {
                 break;
             case DecodedInput::Kind::cursorPosition: {
                 const auto [row, column] = positionReported(input.key);
-                if (std::exchange(probing_, false)) {
-                    probeColumn_ = column;
-                } else {
+                if (!questions_.probeAnswered(column)) {
                     sizeReported(row, column);
                 }
                 break;

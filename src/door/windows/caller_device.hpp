@@ -11,6 +11,7 @@
 #include "console/frame_clock.hpp"
 #include "console/terminal/input/key_decoder.hpp"
 #include "console/terminal/input/telnet_reader.hpp"
+#include "console/terminal/output/caller_questions.hpp"
 #include "console/terminal/output/renderer.hpp"
 #include "console/terminal/profile/terminal_profile.hpp"
 #include "console/unwinding_device.hpp"
@@ -112,10 +113,7 @@ private:
     bool offered_ = false;        // the telnet options were offered
     bool paletteWrites_ = false;  // the caller's terminal takes them
     bool paletteWritten_ = false;
-    bool charactersAsked_ = false;
-    bool probing_ = false;
-    std::optional<int> probeColumn_;
-    std::optional<Time> sizeAskedAgain_;  // when the size was asked again, unanswered
+    CallerQuestions questions_{options_.askCharacters};
     std::optional<int> sizeRows_;
     int sizeColumns_ = 0;
     Placement placement_;
